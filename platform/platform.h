@@ -1,0 +1,122 @@
+// The operating-system services Spindora uses, one function per effect.
+// The real implementation (platform/sdl_*.cpp) gives them on SDL2; the unit
+// tests link a scripted one (tests/fakes/) instead. Nothing outside platform/
+// includes SDL. Result codes carry the values the calling code branches on.
+#pragma once
+
+#include <cstdint>
+
+// ---- message boxes -------------------------------------------------------
+// Style bits, combined with |: one button set and at most one icon.
+enum : unsigned {
+  BOX_OK = 0x0,
+  BOX_YESNO = 0x4,
+  BOX_ICON_ERROR = 0x10,
+  BOX_ICON_QUESTION = 0x20,
+  BOX_ICON_WARNING = 0x30,
+  BOX_ICON_INFORMATION = 0x40,
+};
+// Answers.
+enum : int { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
+
+// Shows a modal box without owner window and returns the answer. Where no box
+// can be shown (no display), the caption and text go to stderr and the answer
+// is ANSWER_NO for a Yes/No box, ANSWER_OK otherwise.
+int platform_message_box(const char* text, const char* caption, unsigned style);
+
+// ---- display mode --------------------------------------------------------
+// Results of a display-mode change.
+enum : int {
+  DISPLAY_CHANGED = 0,
+  DISPLAY_RESTART = 1,
+  DISPLAY_FAILED = -1,
+  DISPLAY_BAD_MODE = -2,
+  DISPLAY_NOT_UPDATED = -3,
+  DISPLAY_BAD_FLAGS = -4,
+  DISPLAY_BAD_PARAM = -5,
+};
+// Asks for a full-screen display mode of width x height at bits per pixel.
+// DISPLAY_BAD_MODE when the display has no mode of that size.
+int platform_change_display(int width, int height, int bits);
+// Returns to the display mode stored in the system.
+void platform_restore_display();
+
+// ---- window class, window, device context, pixel format, GL context ------
+typedef struct PlatformWindow* WindowHandle;
+typedef struct PlatformDC* DeviceContext;
+typedef struct PlatformGLContext* RenderContext;
+
+// What the program asks of a pixel format (the fields it sets).
+struct PixelFormatRequest {
+  bool draw_to_window;
+  bool support_opengl;
+  bool double_buffer;
+  bool rgba;
+  int color_bits;
+  int alpha_bits;
+  int accum_bits;
+  int depth_bits;
+  int stencil_bits;
+};
+
+// Registering the window class brings up the video system; false when there
+// is none (no display).
+bool platform_register_class();
+bool platform_unregister_class();
+
+// Full-screen: a borderless window over the changed display mode, width x
+// height. Windowed: a normal window whose client area is width x height at
+// the screen origin. Null on failure.
+WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen);
+bool platform_destroy_window(WindowHandle window);
+void platform_show_window(WindowHandle window);  // show, raise, focus
+void platform_client_size(WindowHandle window, int* width, int* height);
+
+DeviceContext platform_get_dc(WindowHandle window);
+bool platform_release_dc(WindowHandle window, DeviceContext dc);
+int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request);  // 0: none
+bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request);
+RenderContext platform_create_context(DeviceContext dc);
+bool platform_make_current(DeviceContext dc, RenderContext context);  // (null, null) releases
+bool platform_delete_context(RenderContext context);
+void platform_swap_buffers(DeviceContext dc);
+
+// ---- messages ------------------------------------------------------------
+enum : unsigned {
+  MSG_NONE = 0,
+  MSG_ACTIVATE,      // wparam high word: 1 while minimized
+  MSG_SIZE,          // lparam: width in the low word, height in the high word
+  MSG_CLOSE,
+  MSG_QUIT,          // wparam: exit code
+  MSG_KEYDOWN,       // wparam: virtual-key code
+  MSG_KEYUP,
+  MSG_SYSKEYDOWN,    // keys with Alt held, and F10: never reach the key table
+  MSG_SYSKEYUP,
+  MSG_LBUTTONDOWN,
+  MSG_LBUTTONUP,
+  MSG_RBUTTONDOWN,
+  MSG_RBUTTONUP,
+  MSG_OTHER,         // anything else (mouse motion, middle button, ...)
+};
+
+struct Message {
+  unsigned type;
+  uintptr_t wparam;
+  intptr_t lparam;
+};
+
+// Takes one pending message without waiting. False when the queue is empty.
+bool platform_peek_message(Message* message);
+// Queues MSG_QUIT with the exit code.
+void platform_post_quit(int code);
+
+// ---- cursor (screen coordinates) ------------------------------------------
+void platform_show_cursor(bool show);
+void platform_get_cursor(int* x, int* y);
+void platform_set_cursor(int x, int y);
+
+// ---- clocks --------------------------------------------------------------
+// Ticks per second of the high-resolution counter; 0 when there is none.
+int64_t platform_counter_frequency();
+int64_t platform_counter();
+uint32_t platform_milliseconds();
