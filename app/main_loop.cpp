@@ -1,0 +1,96 @@
+// The entry point and the only loop: the start question, the window procedure
+// that fills the key table, and a message loop that never waits. Whenever no
+// message is pending one frame is drawn and presented; Esc ends the program
+// and F1 switches between full-screen and windowed mode by reopening.
+#include "app/main_loop.h"
+
+#include "app/render_window.h"
+#include "app/scene.h"
+#include "platform/keycodes.h"
+#include "viewer/viewer_frame.h"
+
+KeyState keys;
+bool fullscreen = true;
+bool window_active = true;
+
+namespace {
+const char* const window_title = "Spindora";
+const int window_width = 800;
+const int window_height = 600;
+const int window_bits = 16;
+}  // namespace
+
+void window_proc(const Message& message) {
+  switch (message.type) {
+    case MSG_ACTIVATE:
+      window_active = ((message.wparam >> 16) & 0xFFFF) == 0;
+      break;
+    case MSG_SIZE:
+      resize_perspective(static_cast<int>(message.lparam & 0xFFFF),
+                         static_cast<int>((message.lparam >> 16) & 0xFFFF));
+      break;
+    case MSG_CLOSE:
+      platform_post_quit(0);
+      break;
+    case MSG_KEYDOWN:
+      keys[message.wparam & 0xFF] = 1;
+      break;
+    case MSG_KEYUP:
+      keys[message.wparam & 0xFF] = 0;
+      break;
+    case MSG_LBUTTONDOWN:
+      keys[VK_LBUTTON] = 1;
+      break;
+    case MSG_LBUTTONUP:
+      keys[VK_LBUTTON] = 0;
+      break;
+    case MSG_RBUTTONDOWN:
+      keys[VK_RBUTTON] = 1;
+      break;
+    case MSG_RBUTTONUP:
+      keys[VK_RBUTTON] = 0;
+      break;
+    default:
+      // System keys (Alt held, F10) and everything else: no effect here.
+      break;
+  }
+}
+
+int spindora_main() {
+  if (platform_message_box("Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                           BOX_YESNO | BOX_ICON_QUESTION) == ANSWER_NO) {
+    fullscreen = false;
+  }
+  if (!open_render_window(window_title, window_width, window_height, window_bits, fullscreen)) {
+    return 0;
+  }
+
+  Message message = {MSG_NONE, 0, 0};
+  bool done = false;
+  while (!done) {
+    if (platform_peek_message(&message)) {
+      if (message.type == MSG_QUIT) break;
+      window_proc(message);
+      continue;
+    }
+    if (window_active) draw_viewer_frame();
+    if (keys[VK_ESCAPE]) {
+      done = true;  // this frame is not presented
+    } else {
+      platform_swap_buffers(device_context);
+    }
+    if (keys[VK_F1]) {
+      keys[VK_F1] = 0;
+      close_render_window();
+      fullscreen = !fullscreen;
+      if (!open_render_window(window_title, window_width, window_height, window_bits, fullscreen)) {
+        return 0;
+      }
+    }
+  }
+
+  close_render_window();
+  // After a quit message this is its code (0); after Esc it is 0 as well,
+  // whatever message was taken last.
+  return message.type == MSG_QUIT ? static_cast<int>(message.wparam) : 0;
+}

@@ -1,0 +1,150 @@
+// Opens and closes the render window. open_render_window builds the class,
+// the display mode, the window, its device context, pixel format and GL
+// context in a fixed order and reports the first failure; close_render_window
+// releases whatever exists in the reverse order and never stops early.
+#include "app/render_window.h"
+
+#include "app/main_loop.h"
+#include "app/scene.h"
+#include "modeler/curve_editor.h"
+#include "render/font.h"
+
+WindowHandle window_handle = nullptr;
+DeviceContext device_context = nullptr;
+RenderContext render_context = nullptr;
+PixelFormatRequest pixel_format_descriptor;
+
+namespace {
+
+bool descriptor_filled = false;
+
+void fill_pixel_format_descriptor(int bits) {
+  pixel_format_descriptor = PixelFormatRequest{};
+  pixel_format_descriptor.draw_to_window = true;
+  pixel_format_descriptor.support_opengl = true;
+  pixel_format_descriptor.double_buffer = true;
+  pixel_format_descriptor.rgba = true;
+  pixel_format_descriptor.color_bits = bits;
+  pixel_format_descriptor.alpha_bits = 0;
+  pixel_format_descriptor.accum_bits = 0;
+  pixel_format_descriptor.depth_bits = 16;
+  pixel_format_descriptor.stencil_bits = 0;
+}
+
+void creation_failure(const char* text) {
+  platform_message_box(text, "ERROR", BOX_OK | BOX_ICON_WARNING);
+}
+
+// Tears down what exists, then reports the failed step.
+bool fail_after_teardown(const char* text) {
+  close_render_window();
+  creation_failure(text);
+  return false;
+}
+
+const char* display_change_message(int result) {
+  switch (result) {
+    case DISPLAY_RESTART:
+      return "The computer must be restarted in order for the graphics mode to work.";
+    case DISPLAY_BAD_FLAGS:
+      return "An invalid set of flags was passed in.";
+    case DISPLAY_BAD_MODE:
+      return "The graphics mode is not supported.";
+    case DISPLAY_FAILED:
+      return "The display driver failed the specified graphics mode.";
+    default:
+      return nullptr;
+  }
+}
+
+void teardown_failure(const char* text) {
+  platform_message_box(text, "ERROR", BOX_OK | BOX_ICON_INFORMATION);
+}
+
+}  // namespace
+
+bool open_render_window(const char* title, int width, int height, int bits, bool fullscreen_mode) {
+  fullscreen = fullscreen_mode;
+
+  if (!platform_register_class()) {
+    creation_failure("Chyba pri registracii triedy okna.");
+    return false;
+  }
+
+  if (fullscreen) {
+    int result = platform_change_display(width, height, bits);
+    if (result != DISPLAY_CHANGED) {
+      if (const char* text = display_change_message(result)) {
+        platform_message_box(text, "Chyba pri inicializacii grafickeho rezimu", BOX_OK | BOX_ICON_ERROR);
+      }
+      if (platform_message_box("Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
+                               BOX_YESNO | BOX_ICON_WARNING) == ANSWER_YES) {
+        fullscreen = false;
+      } else {
+        platform_message_box("Program se uzavrie.", "ERROR", BOX_OK | BOX_ICON_ERROR);
+        return false;
+      }
+    }
+  }
+
+  window_handle = platform_create_window(title, width, height, fullscreen);
+  if (!window_handle) return fail_after_teardown("Chyba pri tvorbe okna.");
+
+  if (!descriptor_filled) {
+    fill_pixel_format_descriptor(bits);
+    descriptor_filled = true;
+  }
+
+  device_context = platform_get_dc(window_handle);
+  if (!device_context) return fail_after_teardown("Nejde vytvorit GL Device Context.");
+
+  int format = platform_choose_pixel_format(device_context, &pixel_format_descriptor);
+  if (format == 0) return fail_after_teardown("Nejde nájst PixelFormat.");
+  if (!platform_set_pixel_format(device_context, format, &pixel_format_descriptor)) {
+    return fail_after_teardown("Nejde nastavit PixelFormat.");
+  }
+
+  render_context = platform_create_context(device_context);
+  if (!render_context) return fail_after_teardown("Nejde vytvorit GL Rendering Context.");
+  if (!platform_make_current(device_context, render_context)) {
+    return fail_after_teardown("Nejde aktivovat GL Rendering Context.");
+  }
+
+  platform_show_window(window_handle);
+
+  if (fullscreen) {
+    resize_perspective(width, height);
+  } else {
+    int client_width = 0;
+    int client_height = 0;
+    platform_client_size(window_handle, &client_width, &client_height);
+    resize_perspective(client_width, client_height);
+  }
+
+  if (!setup_scene()) return fail_after_teardown("Chyba pri inicializácii.");
+  return true;
+}
+
+void close_render_window() {
+  free_curve_data();
+  delete_font();
+  platform_show_cursor(true);
+  if (fullscreen) platform_restore_display();
+
+  if (render_context) {
+    if (!platform_make_current(nullptr, nullptr)) teardown_failure("DC a RC chyba.");
+    if (!platform_delete_context(render_context)) teardown_failure("Chyba: Delete Rendering Context.");
+    render_context = nullptr;
+  }
+  // The handles are cleared after a successful release too, so that a later
+  // teardown (after a failed reopen) never offers a released handle again.
+  if (device_context) {
+    if (!platform_release_dc(window_handle, device_context)) teardown_failure("Chyba: Uvolnenia Device Context.");
+    device_context = nullptr;
+  }
+  if (window_handle) {
+    if (!platform_destroy_window(window_handle)) teardown_failure("Chyba: hWnd.");
+    window_handle = nullptr;
+  }
+  if (!platform_unregister_class()) teardown_failure("Nejde odregistrovat okno.");
+}

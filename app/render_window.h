@@ -1,0 +1,13 @@
+// The render window: window class, window, device context, pixel format and
+// OpenGL context, made in a fixed order and released in the reverse one.
+#pragma once
+
+#include "platform/platform.h"
+
+extern WindowHandle window_handle;
+extern DeviceContext device_context;
+extern RenderContext render_context;
+extern PixelFormatRequest pixel_format_descriptor;
+
+bool open_render_window(const char* title, int width, int height, int bits, bool fullscreen_mode);
+void close_render_window();

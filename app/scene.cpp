@@ -1,0 +1,72 @@
+// Scene setup: the fixed OpenGL state every frame assumes (textures, depth
+// test, one viewer-fixed directional light, one material), the font, the
+// frame timer, the parked cursor and the default Bezier profile. And the two
+// projections: the 3-D perspective and the 800 x 600 editor plane.
+#include "app/scene.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "platform/platform.h"
+#include "render/font.h"
+#include "render/frame_timer.h"
+#include "render/textures.h"
+#include "surface/profile.h"
+
+bool setup_scene() {
+  if (!load_textures()) return false;
+
+  glEnable(GL_TEXTURE_2D);
+  glShadeModel(GL_SMOOTH);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+  const GLfloat no_ambient[] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const GLfloat white_light[] = {1.0f, 1.0f, 1.0f, 1.0f};
+  // Directional, from the viewer's side: the model-view is the identity here
+  // and the position is never given again, so the light moves with the eye.
+  const GLfloat light_direction[] = {0.0f, 0.0f, 1.0f, 0.0f};
+  const GLfloat material_colour[] = {0.8f, 0.8f, 0.8f, 1.0f};
+  const GLfloat material_specular[] = {0.9f, 0.9f, 0.9f, 1.0f};
+  const GLfloat material_shininess[] = {128.0f};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, no_ambient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white_light);
+  glLightfv(GL_LIGHT0, GL_POSITION, light_direction);
+  glEnable(GL_LIGHT0);
+  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, material_colour);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, material_specular);
+  glMaterialfv(GL_FRONT, GL_SHININESS, material_shininess);
+
+  build_font();
+  timer_start(frame_timer);
+  platform_show_cursor(false);
+  platform_set_cursor(400, 300);
+
+  // The previous profile, if any, was freed by the teardown before this open.
+  profile_points = new Vec3f[3]{{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+  profile_point_count = 3;
+  return true;
+}
+
+void resize_perspective(int width, int height) {
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void resize_editor_ortho(int width, int height) {
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-1.0, 799.0, 0.0, 600.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}

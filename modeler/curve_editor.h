@@ -1,0 +1,30 @@
+// The 2-D control-curve editor and the modeler frame.
+#pragma once
+
+#include <cstdint>
+
+#include "surface/vec3f.h"
+
+class CurveEditor {
+ public:
+  explicit CurveEditor(int32_t kind);
+  ~CurveEditor();
+  CurveEditor(const CurveEditor&) = delete;
+  CurveEditor& operator=(const CurveEditor&) = delete;
+
+  void edit_curve();
+  Vec3f* curve_to_profile(int32_t& count) const;
+
+  Vec3f* points = nullptr;
+  int32_t point_count = 0;
+  Vec3f* tangents = nullptr;
+  int32_t tangent_count = 0;
+  int32_t kind;
+  bool finished = false;
+};
+
+extern CurveEditor* curve_editor;  // the live editor; null outside the modeler
+extern int32_t curve_kind;         // 1 Bezier, 2 Hermite: kind of the next editor
+
+void draw_modeler_frame();
+void free_curve_data();

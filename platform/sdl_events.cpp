@@ -1,0 +1,87 @@
+// The message queue on SDL: SDL events become the program's window messages,
+// taken one at a time without waiting. Keys with Alt held, and F10, become
+// system-key messages, which never reach the key table.
+#include <SDL.h>
+
+#include "platform/key_table.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool quit_posted = false;
+int quit_code = 0;
+bool minimized = false;
+
+Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
+
+Message activate_message() { return make(MSG_ACTIVATE, minimized ? (1u << 16) : 0u); }
+
+Message translate_key(const SDL_KeyboardEvent& key, bool down) {
+  int vk = vk_from_sdl_key(key.keysym.sym);
+  if (vk == 0) return make(MSG_OTHER);
+  bool system = (key.keysym.mod & KMOD_ALT) != 0 || vk == VK_F10 || vk == VK_MENU;
+  unsigned type = system ? (down ? MSG_SYSKEYDOWN : MSG_SYSKEYUP) : (down ? MSG_KEYDOWN : MSG_KEYUP);
+  return make(type, static_cast<uintptr_t>(vk));
+}
+
+Message translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return make(MSG_CLOSE);
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          return make(MSG_CLOSE);
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          intptr_t w = event.window.data1 & 0xFFFF;
+          intptr_t h = event.window.data2 & 0xFFFF;
+          return make(MSG_SIZE, 0, w | (h << 16));
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimized = true;
+          return activate_message();
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          minimized = false;
+          return activate_message();
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          return activate_message();
+        default:
+          return make(MSG_OTHER);
+      }
+    case SDL_KEYDOWN:
+      return translate_key(event.key, true);
+    case SDL_KEYUP:
+      return translate_key(event.key, false);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) return make(down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP);
+      if (event.button.button == SDL_BUTTON_RIGHT) return make(down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP);
+      return make(MSG_OTHER);
+    }
+    default:
+      return make(MSG_OTHER);
+  }
+}
+
+}  // namespace
+
+bool platform_peek_message(Message* message) {
+  if (quit_posted) {
+    quit_posted = false;
+    *message = make(MSG_QUIT, static_cast<uintptr_t>(quit_code));
+    return true;
+  }
+  SDL_Event event;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&event)) return false;
+  *message = translate(event);
+  return true;
+}
+
+void platform_post_quit(int code) {
+  quit_posted = true;
+  quit_code = code;
+}
