@@ -347,6 +347,10 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     if (display.empty()) unsetenv("DISPLAY");
     else setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // The sanitizer build preloads the GL driver so that its frames keep their
+    // names in leak reports (and their suppressions apply).
+    const char* preload = getenv("SPINDORA_E2E_PRELOAD");
+    if (preload && *preload) setenv("LD_PRELOAD", preload, 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
     std::string binary = spindora_binary();
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
