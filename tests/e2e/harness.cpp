@@ -67,6 +67,7 @@ bool wait_until(const std::function<bool()>& pred, double seconds) {
 
 std::string source_dir() { return SPINDORA_SOURCE_DIR; }
 std::string spindora_binary() { return SPINDORA_BINARY; }
+std::string build_dir() { return SPINDORA_BUILD_DIR; }
 
 std::string make_temp_dir() {
   char tmpl[] = "/tmp/spindora-e2e-XXXXXX";
@@ -333,7 +334,8 @@ Screenshot XServer::screenshot_window(Window window) {
 
 // ---- the program under test ----------------------------------------------------
 
-App::App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env) {
+App::App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env,
+         const std::string& program) {
   char log_template[] = "/tmp/spindora-e2e-log-XXXXXX";
   int log_fd = mkstemp(log_template);
   log_path_ = log_template;
@@ -352,8 +354,7 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     const char* preload = getenv("SPINDORA_E2E_PRELOAD");
     if (preload && *preload) setenv("LD_PRELOAD", preload, 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
-    std::string binary = spindora_binary();
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(log_fd);

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// Repository root, build folder and the binary under test.
+std::string source_dir();
+std::string build_dir();
+std::string spindora_binary();
+
 struct TopWindow {
   Window id;
   std::string name;  // _NET_WM_NAME (UTF-8), else WM_NAME
@@ -88,9 +93,11 @@ class XServer {
 
 class App {
  public:
-  // Starts the binary on the server's display in working directory cwd, with
-  // extra environment entries. display "" runs it with no DISPLAY at all.
-  App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {});
+  // Starts the program (by default the binary under test) on the server's
+  // display in working directory cwd, with extra environment entries.
+  // display "" runs it with no DISPLAY at all.
+  App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {},
+      const std::string& program = spindora_binary());
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -113,9 +120,6 @@ class App {
 
 // Polls pred until it holds or seconds have passed.
 bool wait_until(const std::function<bool()>& pred, double seconds);
-// Repository root and the binary under test.
-std::string source_dir();
-std::string spindora_binary();
 // A fresh temporary directory (removed by the caller if wanted).
 std::string make_temp_dir();
 
