@@ -18,7 +18,6 @@ namespace {
 
 const float kHalfPi = 1.5707964f;
 const float kThreeHalvesPi = 4.712389f;
-const double kInf = std::numeric_limits<double>::infinity();
 
 class ProfileTest : public ::testing::Test {
  protected:
@@ -172,6 +171,16 @@ TEST_F(ProfileTest, AnimationOfKinds1To3IsStaticWhenTheSineIsOne) {
       animation_phase = kHalfPi;
       expect_near(sample(kind, t), still, 1e-6);
     }
+  }
+}
+
+TEST_F(ProfileTest, DefaultBezierArchIsAParabola) {
+  for (int i = 0; i <= 20; ++i) {
+    const float t = static_cast<float>(i) / 20.0f;
+    const Vec3f p = sample(9, t);
+    EXPECT_NEAR(p.x, 4.0 * t - 2, 2e-6) << t;
+    EXPECT_NEAR(p.y, 8.0 * t * (1 - t), 2e-6) << t;
+    EXPECT_EQ(p.z, 0.0f);
   }
 }
 
