@@ -2,7 +2,7 @@
 // carries the mean of the face normals that meet there, so light varies
 // smoothly across edges and the seam. One glBegin(GL_QUADS)/glEnd pair holds
 // the whole surface; the three samples before it include the t = 0 one (the
-// only one that may issue a GL call), the rest are taken inside the pair.
+// only one that may make a GL call), the rest are taken inside the pair.
 #include <GL/gl.h>
 
 #include "surface/mesh.h"
