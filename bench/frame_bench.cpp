@@ -1,0 +1,408 @@
+// Whole frames: the program's draw_viewer_frame on the real platform layer
+// and Mesa, in an 800 x 600 window opened by the program's own
+// open_render_window, against two references drawn in the same window with
+// the same GL state, camera and overlays:
+//   replay: the GL calls of one frame of ours, recorded by a second copy of
+//           the program on the recording GL (frame_recorder.h) and replayed
+//           from memory (frame_replay.h): the least a frame made of these
+//           immediate-mode calls can cost;
+//   cached: the same frame with each surface (or the modeler's curve)
+//           compiled once into a display list and called.
+// Before timing, each configuration checks that one frame of ours, its
+// replay and its cached form leave the same colour and depth buffers.
+//
+// A frame is cursor parked at (400, 300), the draw, the buffer swap and
+// glFinish. The three are timed in alternating batches (the order rotating
+// from round to round) so that machine noise falls on all three alike; the
+// figures are medians over the rounds of the time per frame.
+//
+// Run under an X server (it finds data/ and the recording copy itself):
+//   xvfb-run -a -s "-screen 0 1024x768x24" build-bench/bench/frame_bench [--rounds=N] [--frames=N]
+// With LP_NUM_THREADS=0 llvmpipe rasterizes in this thread, which makes the
+// ratios steadier on a busy machine.
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/render_window.h"
+#include "app/scene.h"
+#include "bench/frame_recorder.h"
+#include "bench/frame_replay.h"
+#include "bench/frame_state.h"
+#include "modeler/curve_editor.h"
+#include "platform/platform.h"
+#include "render/font.h"
+#include "render/frame_timer.h"
+#include "render/textures.h"
+#include "surface/profile.h"
+#include "viewer/camera.h"
+#include "viewer/viewer_frame.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kParkX = 400;
+constexpr int kParkY = 300;
+constexpr int kWarmUpFrames = 20;
+
+struct Configuration {
+  const char* name;
+  void (*set_up)();
+};
+
+void start_state() {
+  lighting_on = false;
+  wireframe_on = false;
+  texturing_on = true;
+  smooth_normals_on = true;
+  animation_on = true;
+  modeling_mode = false;
+  surface_kind = 0;
+  camera = Camera{0.0f, 0.0f, 20.0f, 0.0f, 0.0f};
+  std::memset(keys, 0, sizeof keys);
+}
+
+void gallery() { start_state(); }
+void gallery_lit() {
+  start_state();
+  lighting_on = true;
+}
+void gallery_wireframe() {
+  start_state();
+  wireframe_on = true;
+}
+void gallery_faceted() {
+  start_state();
+  smooth_normals_on = false;
+}
+
+// Surface 9 alone over 20 control points: a wave along the axis, 0.1 .. 0.9
+// from it.
+void bezier_surface() {
+  start_state();
+  surface_kind = 9;
+  delete[] profile_points;
+  profile_point_count = 20;
+  profile_points = new Vec3f[20];
+  for (int i = 0; i < 20; ++i) {
+    const float s = static_cast<float>(i) / 19.0f;
+    profile_points[i] = Vec3f{s, 0.5f + 0.4f * std::sin(3.0f * 3.1415927f * s), 0.0f};
+  }
+}
+
+// The modeler as the viewer enters it (editor projection, font texture
+// bound), with a live Bezier editor of 30 clicked points across the screen.
+// Each frame ends the curve at the cursor: 31 control points.
+void modeler() {
+  start_state();
+  modeling_mode = true;
+  int width = 0, height = 0;
+  platform_client_size(window_handle, &width, &height);
+  resize_editor_ortho(width, height);
+  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  delete curve_editor;
+  curve_editor = new CurveEditor(1);
+  curve_editor->points = new Vec3f[31];
+  curve_editor->point_count = 30;
+  for (int i = 0; i <= 30; ++i) {
+    const float x = 40.0f + 24.0f * static_cast<float>(i);
+    const float y = std::round(300.0f + 220.0f * std::sin(0.6f * static_cast<float>(i)));
+    curve_editor->points[i] = Vec3f{x, y, 0.0f};
+  }
+}
+
+const Configuration kConfigurations[] = {
+    {"gallery", gallery},
+    {"gallery lit", gallery_lit},
+    {"gallery wire-frame", gallery_wireframe},
+    {"gallery faceted", gallery_faceted},
+    {"surface 9, 20 points", bezier_surface},
+    {"modeler, 31-point Bezier", modeler},
+};
+
+void park_cursor() { platform_set_cursor(kParkX, kParkY); }
+
+void present() {
+  platform_swap_buffers(device_context);
+  glFinish();
+}
+
+// Messages pile up while frames are drawn without a main loop; they are
+// taken and dropped between batches.
+void drain_messages() {
+  Message message;
+  while (platform_peek_message(&message)) {
+  }
+}
+
+struct Buffers {
+  std::vector<unsigned char> colour;
+  std::vector<GLuint> depth;
+};
+
+Buffers read_back_buffer() {
+  Buffers b;
+  b.colour.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+  b.depth.resize(static_cast<size_t>(kWidth) * kHeight);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, b.colour.data());
+  glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, b.depth.data());
+  return b;
+}
+
+// Pixels whose colour or depth differ.
+long differing_pixels(const Buffers& x, const Buffers& y) {
+  long n = 0;
+  for (size_t i = 0; i < x.depth.size(); ++i) {
+    n += std::memcmp(&x.colour[i * 4], &y.colour[i * 4], 4) != 0 || x.depth[i] != y.depth[i];
+  }
+  return n;
+}
+
+struct Recorder {
+  FrameRecorderOpen open;
+  FrameRecorderRecord record;
+};
+
+Recorder load_recorder() {
+  void* library = dlopen(FRAME_RECORDER_PATH, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    std::fprintf(stderr, "frame_bench: %s\n", dlerror());
+    std::exit(1);
+  }
+  Recorder r;
+  r.open = reinterpret_cast<FrameRecorderOpen>(dlsym(library, "frame_recorder_open"));
+  r.record = reinterpret_cast<FrameRecorderRecord>(dlsym(library, "frame_recorder_record"));
+  if (!r.open || !r.record || !r.open()) {
+    std::fprintf(stderr, "frame_bench: the recording copy does not open\n");
+    std::exit(1);
+  }
+  return r;
+}
+
+// One configuration's references, made from a frame of ours.
+struct References {
+  ReplayFrame replay;
+  ReplayFrame cached;
+  std::vector<GLuint> lists;
+  size_t gl_calls = 0;
+};
+
+void fail(const char* configuration, const std::string& reason) {
+  std::fprintf(stderr, "frame_bench: %s: %s\n", configuration, reason.c_str());
+  std::exit(1);
+}
+
+// The frame timer of a checked frame: started 100000 s ago on the
+// millisecond clock, so that the frame measures 1e-5 frames per second,
+// printed "1.e-005" for any frame shorter than 5 s, and the copy can be
+// given the same rate.
+constexpr double kCheckedRate = 1e-5;
+void set_check_timer() {
+  timer_start(frame_timer);
+  frame_timer.use_counter = false;
+  frame_timer.resolution = 0.001f;
+  frame_timer.start_ms = platform_milliseconds() - 100000000u;  // wraps as the clock does
+}
+
+// What GL makes of a frame's primitives in feedback mode: window positions,
+// colours after lighting, texture coordinates, for every vertex of every
+// point, line and polygon, in order. Empty if it does not fit.
+std::vector<GLfloat> feedback_of(const std::function<void()>& draw) {
+  std::vector<GLfloat> buffer(1 << 23);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  const GLint size = glRenderMode(GL_RENDER);
+  buffer.resize(size < 0 ? 0 : static_cast<size_t>(size));
+  return buffer;
+}
+
+bool same_floats(const std::vector<GLfloat>& x, const std::vector<GLfloat>& y) {
+  return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(GLfloat)) == 0;
+}
+
+// Records one frame of ours in the copy and makes both references of it,
+// then checks them against ours. Ours is drawn from the same state each
+// time, with the timer of set_check_timer, so that it prints what the copy
+// printed. The feedback of ours and of the replay must be equal, and so must
+// their pictures. The pictures are taken after plain frames of ours: a lit
+// frame that follows one in feedback mode or one that called display lists
+// can differ from the steady picture (Mesa carries something over), and
+// the frames after it do not.
+References make_references(const Configuration& c, const Recorder& recorder, const RealNames& names) {
+  References refs;
+  park_cursor();
+  const FrameState before = capture_frame_state();
+  auto draw_ours = [&before] {
+    apply_frame_state(before);
+    set_check_timer();
+    park_cursor();
+    draw_viewer_frame();
+  };
+  auto settle = [&draw_ours] {
+    for (int f = 0; f < 3; ++f) {
+      draw_ours();
+      present();
+    }
+  };
+  const std::vector<GLfloat> ours_feedback = feedback_of(draw_ours);
+  FrameRecording recording;
+  recorder.record(&before, kParkX, kParkY, kCheckedRate, &recording);
+  if (recording.fps_text != fps_text) fail(c.name, "the recorded frame printed another rate than ours");
+
+  std::string error;
+  if (!make_replay(recording, names, &refs.replay, &error)) fail(c.name, error);
+  if (!make_cached(recording, names, &refs.cached, &refs.lists, &error)) fail(c.name, error);
+  refs.gl_calls = recording.calls.size();
+  const std::vector<GLfloat> replay_feedback = feedback_of([&refs] { replay_frame(refs.replay); });
+  const std::vector<GLfloat> cached_feedback = feedback_of([&refs] { replay_frame(refs.cached); });
+
+  settle();
+  draw_ours();
+  const Buffers ours = read_back_buffer();
+  present();
+  park_cursor();
+  replay_frame(refs.replay);
+  const Buffers replayed = read_back_buffer();
+  present();
+  park_cursor();
+  replay_frame(refs.cached);
+  const Buffers cached = read_back_buffer();
+  present();
+  settle();
+
+  const long replay_diff = differing_pixels(ours, replayed);
+  const long cached_diff = differing_pixels(ours, cached);
+  std::printf("  %-26s %6zu GL calls, %zu lists, %7zu feedback values; replay: feedback %s, %ld pixels differ; "
+              "cached: feedback %s, %ld pixels differ\n",
+              c.name, refs.gl_calls, refs.lists.size(), ours_feedback.size(),
+              same_floats(ours_feedback, replay_feedback) ? "equal" : "DIFFERS", replay_diff,
+              same_floats(ours_feedback, cached_feedback) ? "equal" : "differs", cached_diff);
+  if (ours_feedback.empty()) fail(c.name, "the frame does not fit the feedback buffer");
+  if (!same_floats(ours_feedback, replay_feedback)) fail(c.name, "the replay gives GL other values than ours");
+  if (replay_diff != 0) fail(c.name, "the replay draws another picture than ours");
+  return refs;
+}
+
+double thread_cpu_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+struct Samples {
+  std::vector<double> wall;  // seconds per frame, one entry per batch
+  std::vector<double> cpu;   // this thread's CPU seconds per frame
+};
+
+void time_batch(const std::function<void()>& draw, int frames, Samples* samples) {
+  drain_messages();
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = thread_cpu_seconds();
+  for (int f = 0; f < frames; ++f) {
+    park_cursor();
+    draw();
+    present();
+  }
+  const double cpu = thread_cpu_seconds() - cpu_start;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  samples->wall.push_back(wall / frames);
+  samples->cpu.push_back(cpu / frames);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+struct Row {
+  const char* name;
+  size_t gl_calls;
+  double ours, replay, cached;           // ms per frame, wall clock
+  double cpu_ours, cpu_replay, cpu_cached;  // ms per frame, this thread
+};
+
+int int_option(int argc, char** argv, const char* name, int fallback) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::max(1, std::atoi(argv[i] + n + 1));
+  }
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = int_option(argc, argv, "--rounds", 21);
+  const int frames = int_option(argc, argv, "--frames", 10);
+  // The program reads data/ relative to its working directory.
+  if (chdir(SPINDORA_SOURCE_DIR) != 0) {
+    std::perror("frame_bench: " SPINDORA_SOURCE_DIR);
+    return 1;
+  }
+  const Recorder recorder = load_recorder();
+  if (!open_render_window("Spindora", kWidth, kHeight, 16, false)) {
+    std::fprintf(stderr, "frame_bench: no render window (is there an X server? try xvfb-run)\n");
+    return 1;
+  }
+  const RealNames names{font_base, {texture_ids[0], texture_ids[1]}};
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("GL renderer: %s; LP_NUM_THREADS=%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              threads ? threads : "(unset)");
+  std::printf("%d rounds of %d frames per side and configuration; references checked against ours:\n", rounds,
+              frames);
+
+  std::vector<Row> rows;
+  for (const Configuration& c : kConfigurations) {
+    c.set_up();
+    for (int f = 0; f < kWarmUpFrames; ++f) {
+      park_cursor();
+      draw_viewer_frame();
+      present();
+    }
+    References refs = make_references(c, recorder, names);
+
+    const std::function<void()> sides[3] = {
+        [] { draw_viewer_frame(); },
+        [&refs] { replay_frame(refs.replay); },
+        [&refs] { replay_frame(refs.cached); },
+    };
+    Samples samples[3];
+    for (int r = 0; r < rounds; ++r) {
+      for (int k = 0; k < 3; ++k) {
+        const int side = (r + k) % 3;
+        time_batch(sides[side], frames, &samples[side]);
+      }
+    }
+    for (GLuint list : refs.lists) glDeleteLists(list, 1);
+    rows.push_back(Row{c.name, refs.gl_calls, median(samples[0].wall) * 1e3, median(samples[1].wall) * 1e3,
+                       median(samples[2].wall) * 1e3, median(samples[0].cpu) * 1e3, median(samples[1].cpu) * 1e3,
+                       median(samples[2].cpu) * 1e3});
+  }
+
+  std::printf("\nms per frame, medians (wall clock; this thread's CPU time in the last two columns)\n");
+  std::printf("%-26s %8s %9s %9s %9s %12s %12s %11s %11s\n", "configuration", "GL calls", "ours", "replay", "cached",
+              "ours/replay", "ours/cached", "cpu o/rep", "cpu o/cach");
+  for (const Row& r : rows) {
+    std::printf("%-26s %8zu %9.3f %9.3f %9.3f %12.3f %12.3f %11.3f %11.3f\n", r.name, r.gl_calls, r.ours, r.replay,
+                r.cached, r.ours / r.replay, r.ours / r.cached, r.cpu_ours / r.cpu_replay, r.cpu_ours / r.cpu_cached);
+  }
+  close_render_window();
+  return 0;
+}

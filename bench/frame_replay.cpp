@@ -1,0 +1,289 @@
+// The replay list (see frame_replay.h): a switch over small records, the
+// arguments of the vertex calls handed to GL as pointers into the pool.
+#include "bench/frame_replay.h"
+
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace {
+
+enum Code : uint32_t {
+  CLEAR, LOAD_IDENTITY, MATRIX_MODE, PUSH_MATRIX, POP_MATRIX, TRANSLATE, ROTATE, SCALE, LOAD_MATRIX,
+  MULT_MATRIX, ORTHO, PERSPECTIVE, VIEWPORT, ENABLE, DISABLE, POLYGON_MODE, BIND_TEXTURE, BLEND_FUNC,
+  COLOR3, COLOR4, BEGIN, END, VERTEX2I, VERTEX2F, VERTEX3F, VERTEX3FV, NORMAL3F, NORMAL3FV, TEXCOORD2F,
+  LIST_BASE, CALL_LIST, CALL_LISTS,
+};
+
+struct Signature {
+  Code code;
+  int floats;    // arguments that go to the float pool
+  int integers;  // enum or integer arguments, in a and b
+  int doubles;   // arguments that go to the double pool
+};
+
+const std::map<std::string, Signature>& signatures() {
+  static const std::map<std::string, Signature> table = {
+      {"glClear", {CLEAR, 0, 1, 0}},
+      {"glLoadIdentity", {LOAD_IDENTITY, 0, 0, 0}},
+      {"glMatrixMode", {MATRIX_MODE, 0, 1, 0}},
+      {"glPushMatrix", {PUSH_MATRIX, 0, 0, 0}},
+      {"glPopMatrix", {POP_MATRIX, 0, 0, 0}},
+      {"glTranslatef", {TRANSLATE, 3, 0, 0}},
+      {"glRotatef", {ROTATE, 4, 0, 0}},
+      {"glScalef", {SCALE, 3, 0, 0}},
+      {"glLoadMatrixf", {LOAD_MATRIX, 16, 0, 0}},
+      {"glMultMatrixf", {MULT_MATRIX, 16, 0, 0}},
+      {"glOrtho", {ORTHO, 0, 0, 6}},
+      {"gluPerspective", {PERSPECTIVE, 0, 0, 4}},
+      {"glEnable", {ENABLE, 0, 1, 0}},
+      {"glDisable", {DISABLE, 0, 1, 0}},
+      {"glPolygonMode", {POLYGON_MODE, 0, 2, 0}},
+      {"glBindTexture", {BIND_TEXTURE, 0, 2, 0}},
+      {"glBlendFunc", {BLEND_FUNC, 0, 2, 0}},
+      {"glColor3f", {COLOR3, 3, 0, 0}},
+      {"glColor4f", {COLOR4, 4, 0, 0}},
+      {"glBegin", {BEGIN, 0, 1, 0}},
+      {"glEnd", {END, 0, 0, 0}},
+      {"glVertex2i", {VERTEX2I, 0, 2, 0}},
+      {"glVertex2f", {VERTEX2F, 2, 0, 0}},
+      {"glVertex3f", {VERTEX3F, 3, 0, 0}},
+      {"glVertex3fv", {VERTEX3FV, 3, 0, 0}},
+      {"glNormal3f", {NORMAL3F, 3, 0, 0}},
+      {"glNormal3fv", {NORMAL3FV, 3, 0, 0}},
+      {"glTexCoord2f", {TEXCOORD2F, 2, 0, 0}},
+      {"glListBase", {LIST_BASE, 0, 1, 0}},
+      {"glCallList", {CALL_LIST, 0, 1, 0}},
+  };
+  return table;
+}
+
+// glViewport has four integers, glCallLists a count, a type and the names:
+// both are handled by hand below.
+
+bool is_primitive_call(const std::string& name) {
+  return name == "glBegin" || name == "glEnd" || name.compare(0, 8, "glVertex") == 0 ||
+         name.compare(0, 8, "glNormal") == 0 || name.compare(0, 10, "glTexCoord") == 0 ||
+         name.compare(0, 7, "glColor") == 0;
+}
+
+class Converter {
+ public:
+  Converter(const FrameRecording& recording, const RealNames& names, ReplayFrame* out, std::string* error)
+      : recording_(recording), names_(names), out_(out), error_(error) {}
+
+  bool convert(const GlCall& call) {
+    if (call.name == "glViewport") return viewport(call);
+    if (call.name == "glCallLists") return call_lists(call);
+    auto it = signatures().find(call.name);
+    if (it == signatures().end()) return fail("no replay for " + call.name);
+    const Signature& s = it->second;
+    if (call.args.size() != static_cast<size_t>(s.floats + s.integers + s.doubles)) {
+      return fail("unexpected argument count of " + call.name);
+    }
+    ReplayOp op{s.code, 0, 0};
+    if (s.floats > 0) {
+      op.a = static_cast<uint32_t>(out_->floats.size());
+      for (double v : call.args) {
+        const float f = static_cast<float>(v);
+        if (static_cast<double>(f) != v && !(std::isnan(v) && std::isnan(f))) {
+          return fail("a value of " + call.name + " is not a float");
+        }
+        out_->floats.push_back(f);
+      }
+    } else if (s.doubles > 0) {
+      op.a = static_cast<uint32_t>(out_->doubles.size());
+      out_->doubles.insert(out_->doubles.end(), call.args.begin(), call.args.end());
+    } else {
+      uint32_t values[2] = {0, 0};
+      for (int i = 0; i < s.integers; ++i) {
+        const double v = call.args[static_cast<size_t>(i)];
+        if (v != std::floor(v) || v < -2147483648.0 || v > 4294967295.0) {
+          return fail("a value of " + call.name + " is not an integer");
+        }
+        values[i] = v < 0 ? static_cast<uint32_t>(static_cast<int32_t>(v)) : static_cast<uint32_t>(v);
+      }
+      op.a = values[0];
+      op.b = values[1];
+      if (s.code == BIND_TEXTURE && !map_texture(&op.b)) return fail("a texture the scene did not make");
+      if (s.code == LIST_BASE) op.a = map_list(op.a);
+      if (s.code == CALL_LIST) op.a = map_list(op.a);
+    }
+    out_->ops.push_back(op);
+    return true;
+  }
+
+  void add(const ReplayOp& op) { out_->ops.push_back(op); }
+
+ private:
+  bool fail(const std::string& reason) {
+    *error_ = reason;
+    return false;
+  }
+
+  bool map_texture(uint32_t* name) {
+    for (int i = 0; i < 2; ++i) {
+      if (*name == recording_.texture_ids[i]) {
+        *name = names_.texture_ids[i];
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // A list name, or a list base, relative to the font's first list. Bases
+  // below the first list (font_base - 32) are meant: the unsigned
+  // arithmetic wraps the same way in both numberings.
+  uint32_t map_list(uint32_t name) const { return name - recording_.font_base + names_.font_base; }
+
+  bool viewport(const GlCall& call) {
+    if (call.args.size() != 4) return fail("unexpected argument count of glViewport");
+    // x and y in a, width and height as floats in the pool (exact integers).
+    ReplayOp op{VIEWPORT, static_cast<uint32_t>(out_->floats.size()), 0};
+    for (double v : call.args) out_->floats.push_back(static_cast<float>(v));
+    out_->ops.push_back(op);
+    return true;
+  }
+
+  bool call_lists(const GlCall& call) {
+    if (call.args.size() < 2 || call.args[1] != GL_BYTE) return fail("glCallLists other than GL_BYTE");
+    const size_t n = static_cast<size_t>(call.args[0]);
+    if (call.args.size() != n + 2) return fail("unexpected argument count of glCallLists");
+    ReplayOp op{CALL_LISTS, static_cast<uint32_t>(out_->bytes.size()), static_cast<uint32_t>(n)};
+    for (size_t i = 0; i < n; ++i) out_->bytes.push_back(static_cast<GLbyte>(call.args[i + 2]));
+    out_->ops.push_back(op);
+    return true;
+  }
+
+  const FrameRecording& recording_;
+  const RealNames& names_;
+  ReplayFrame* out_;
+  std::string* error_;
+};
+
+}  // namespace
+
+bool make_replay(const FrameRecording& recording, const RealNames& names, ReplayFrame* out, std::string* error) {
+  *out = ReplayFrame{};
+  Converter converter(recording, names, out, error);
+  for (const GlCall& call : recording.calls) {
+    if (!converter.convert(call)) return false;
+  }
+  return true;
+}
+
+bool make_cached(const FrameRecording& recording, const RealNames& names, ReplayFrame* out,
+                 std::vector<GLuint>* lists, std::string* error) {
+  *out = ReplayFrame{};
+  lists->clear();
+  Converter converter(recording, names, out, error);
+  const std::vector<GlCall>& calls = recording.calls;
+  size_t i = 0;
+  while (i < calls.size()) {
+    // A run: consecutive primitive calls with at least one glBegin in them.
+    size_t end = i;
+    bool has_begin = false;
+    while (end < calls.size() && is_primitive_call(calls[end].name)) {
+      has_begin = has_begin || calls[end].name == "glBegin";
+      ++end;
+    }
+    if (end == i || !has_begin) {
+      for (size_t k = i; k < (end == i ? i + 1 : end); ++k) {
+        if (!converter.convert(calls[k])) return false;
+      }
+      i = end == i ? i + 1 : end;
+      continue;
+    }
+    // The list holds the run from its first glBegin to its last glEnd;
+    // calls before and after stay outside.
+    size_t first = i, last = end;
+    while (calls[first].name != "glBegin") ++first;
+    while (calls[last - 1].name != "glEnd") --last;
+    for (size_t k = i; k < first; ++k) {
+      if (!converter.convert(calls[k])) return false;
+    }
+    // Compile the run from a replay of its own, then call the list.
+    FrameRecording run{std::vector<GlCall>(calls.begin() + static_cast<long>(first),
+                                           calls.begin() + static_cast<long>(last)),
+                       recording.font_base, {recording.texture_ids[0], recording.texture_ids[1]}, recording.fps_text};
+    ReplayFrame body;
+    if (!make_replay(run, names, &body, error)) return false;
+    const GLuint list = glGenLists(1);
+    if (list == 0) {
+      *error = "no display list name";
+      return false;
+    }
+    glNewList(list, GL_COMPILE);
+    replay_frame(body);
+    glEndList();
+    lists->push_back(list);
+    converter.add(ReplayOp{CALL_LIST, list, 0});
+    // Mesa's list playback leaves the attributes of the list's last vertex
+    // current, although a colour, normal or texture coordinate given after
+    // that vertex (the modeler's return to white inside its control
+    // polygon's glBegin ... glEnd) is the current one when the calls run
+    // one by one. Such a call is given again after the list.
+    const char* families[] = {"glColor", "glNormal", "glTexCoord"};
+    for (const char* family : families) {
+      const size_t n = std::strlen(family);
+      for (size_t k = last; k-- > first;) {
+        if (calls[k].name.compare(0, 8, "glVertex") == 0) break;
+        if (calls[k].name.compare(0, n, family) == 0) {
+          if (!converter.convert(calls[k])) return false;
+          break;
+        }
+      }
+    }
+    for (size_t k = last; k < end; ++k) {
+      if (!converter.convert(calls[k])) return false;
+    }
+    i = end;
+  }
+  return true;
+}
+
+void replay_frame(const ReplayFrame& frame) {
+  const GLfloat* f = frame.floats.data();
+  const GLdouble* d = frame.doubles.data();
+  for (const ReplayOp& op : frame.ops) {
+    switch (op.code) {
+      case CLEAR: glClear(op.a); break;
+      case LOAD_IDENTITY: glLoadIdentity(); break;
+      case MATRIX_MODE: glMatrixMode(op.a); break;
+      case PUSH_MATRIX: glPushMatrix(); break;
+      case POP_MATRIX: glPopMatrix(); break;
+      case TRANSLATE: glTranslatef(f[op.a], f[op.a + 1], f[op.a + 2]); break;
+      case ROTATE: glRotatef(f[op.a], f[op.a + 1], f[op.a + 2], f[op.a + 3]); break;
+      case SCALE: glScalef(f[op.a], f[op.a + 1], f[op.a + 2]); break;
+      case LOAD_MATRIX: glLoadMatrixf(f + op.a); break;
+      case MULT_MATRIX: glMultMatrixf(f + op.a); break;
+      case ORTHO: glOrtho(d[op.a], d[op.a + 1], d[op.a + 2], d[op.a + 3], d[op.a + 4], d[op.a + 5]); break;
+      case PERSPECTIVE: gluPerspective(d[op.a], d[op.a + 1], d[op.a + 2], d[op.a + 3]); break;
+      case VIEWPORT:
+        glViewport(static_cast<GLint>(f[op.a]), static_cast<GLint>(f[op.a + 1]), static_cast<GLsizei>(f[op.a + 2]),
+                   static_cast<GLsizei>(f[op.a + 3]));
+        break;
+      case ENABLE: glEnable(op.a); break;
+      case DISABLE: glDisable(op.a); break;
+      case POLYGON_MODE: glPolygonMode(op.a, op.b); break;
+      case BIND_TEXTURE: glBindTexture(op.a, op.b); break;
+      case BLEND_FUNC: glBlendFunc(op.a, op.b); break;
+      case COLOR3: glColor3f(f[op.a], f[op.a + 1], f[op.a + 2]); break;
+      case COLOR4: glColor4f(f[op.a], f[op.a + 1], f[op.a + 2], f[op.a + 3]); break;
+      case BEGIN: glBegin(op.a); break;
+      case END: glEnd(); break;
+      case VERTEX2I: glVertex2i(static_cast<GLint>(op.a), static_cast<GLint>(op.b)); break;
+      case VERTEX2F: glVertex2f(f[op.a], f[op.a + 1]); break;
+      case VERTEX3F: glVertex3f(f[op.a], f[op.a + 1], f[op.a + 2]); break;
+      case VERTEX3FV: glVertex3fv(f + op.a); break;
+      case NORMAL3F: glNormal3f(f[op.a], f[op.a + 1], f[op.a + 2]); break;
+      case NORMAL3FV: glNormal3fv(f + op.a); break;
+      case TEXCOORD2F: glTexCoord2f(f[op.a], f[op.a + 1]); break;
+      case LIST_BASE: glListBase(op.a); break;
+      case CALL_LIST: glCallList(op.a); break;
+      case CALL_LISTS: glCallLists(static_cast<GLsizei>(op.b), GL_BYTE, frame.bytes.data() + op.a); break;
+    }
+  }
+}
