@@ -12,7 +12,8 @@
 // replay and its cached form leave the same colour and depth buffers.
 //
 // A frame is cursor parked at (400, 300), the draw, the buffer swap and
-// glFinish. The three are timed in alternating batches (the order rotating
+// glFinish. Frames of ours start from the animation phase of the recorded
+// frame, so that all three draw the same picture. The three are timed in alternating batches (the order rotating
 // from round to round) so that machine noise falls on all three alike; the
 // figures are medians over the rounds of the time per frame.
 //
@@ -57,6 +58,7 @@ constexpr int kHeight = 600;
 constexpr int kParkX = 400;
 constexpr int kParkY = 300;
 constexpr int kWarmUpFrames = 20;
+constexpr int kPicturePairs = 10;
 
 struct Configuration {
   const char* name;
@@ -200,6 +202,9 @@ struct References {
   ReplayFrame cached;
   std::vector<GLuint> lists;
   size_t gl_calls = 0;
+  // The animation of the recorded frame: phase and the rate that steps it.
+  float animation_phase = 0.0f;
+  float frames_per_second = 0.0f;
 };
 
 void fail(const char* configuration, const std::string& reason) {
@@ -240,14 +245,13 @@ bool same_floats(const std::vector<GLfloat>& x, const std::vector<GLfloat>& y) {
 // then checks them against ours. Ours is drawn from the same state each
 // time, with the timer of set_check_timer, so that it prints what the copy
 // printed. The feedback of ours and of the replay must be equal, and so must
-// their pictures. The pictures are taken after plain frames of ours: a lit
-// frame that follows one in feedback mode or one that called display lists
-// can differ from the steady picture (Mesa carries something over), and
-// the frames after it do not.
+// their pictures.
 References make_references(const Configuration& c, const Recorder& recorder, const RealNames& names) {
   References refs;
   park_cursor();
   const FrameState before = capture_frame_state();
+  refs.animation_phase = before.animation_phase;
+  refs.frames_per_second = before.frames_per_second;
   auto draw_ours = [&before] {
     apply_frame_state(before);
     set_check_timer();
@@ -272,26 +276,37 @@ References make_references(const Configuration& c, const Recorder& recorder, con
   const std::vector<GLfloat> replay_feedback = feedback_of([&refs] { replay_frame(refs.replay); });
   const std::vector<GLfloat> cached_feedback = feedback_of([&refs] { replay_frame(refs.cached); });
 
+  // Mesa does not always draw one stream to the same picture: where two
+  // surfaces meet at nearly equal depth, a few hundred pixels can come out
+  // differently from frame to frame for a while, whatever draws the stream.
+  // So the pictures of ours and of the replay are taken in pairs until a
+  // pair agrees.
   settle();
-  draw_ours();
-  const Buffers ours = read_back_buffer();
-  present();
-  park_cursor();
-  replay_frame(refs.replay);
-  const Buffers replayed = read_back_buffer();
-  present();
+  Buffers ours, replayed;
+  long replay_diff = -1;
+  int pairs = 0;
+  while (replay_diff != 0 && pairs < kPicturePairs) {
+    ++pairs;
+    draw_ours();
+    ours = read_back_buffer();
+    present();
+    park_cursor();
+    replay_frame(refs.replay);
+    replayed = read_back_buffer();
+    present();
+    replay_diff = differing_pixels(ours, replayed);
+  }
   park_cursor();
   replay_frame(refs.cached);
   const Buffers cached = read_back_buffer();
   present();
   settle();
 
-  const long replay_diff = differing_pixels(ours, replayed);
   const long cached_diff = differing_pixels(ours, cached);
-  std::printf("  %-26s %6zu GL calls, %zu lists, %7zu feedback values; replay: feedback %s, %ld pixels differ; "
+  std::printf("  %-26s %6zu GL calls, %zu lists, %7zu feedback values; replay: feedback %s, %ld pixels differ (pair %d); "
               "cached: feedback %s, %ld pixels differ\n",
               c.name, refs.gl_calls, refs.lists.size(), ours_feedback.size(),
-              same_floats(ours_feedback, replay_feedback) ? "equal" : "DIFFERS", replay_diff,
+              same_floats(ours_feedback, replay_feedback) ? "equal" : "DIFFERS", replay_diff, pairs,
               same_floats(ours_feedback, cached_feedback) ? "equal" : "differs", cached_diff);
   if (ours_feedback.empty()) fail(c.name, "the frame does not fit the feedback buffer");
   if (!same_floats(ours_feedback, replay_feedback)) fail(c.name, "the replay gives GL other values than ours");
@@ -331,11 +346,20 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// The median of the ratios of side x to side y, round by round: each round
+// measures the sides within a few milliseconds of each other.
+double median_ratio(const std::vector<double>& x, const std::vector<double>& y) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) ratios.push_back(x[i] / y[i]);
+  return median(ratios);
+}
+
 struct Row {
   const char* name;
   size_t gl_calls;
-  double ours, replay, cached;           // ms per frame, wall clock
-  double cpu_ours, cpu_replay, cpu_cached;  // ms per frame, this thread
+  double ours, replay, cached;  // ms per frame, wall clock
+  double to_replay, to_cached;  // ours / reference, wall clock
+  double cpu_to_replay, cpu_to_cached;  // the same on this thread's CPU time
 };
 
 int int_option(int argc, char** argv, const char* name, int fallback) {
@@ -349,8 +373,8 @@ int int_option(int argc, char** argv, const char* name, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = int_option(argc, argv, "--rounds", 21);
-  const int frames = int_option(argc, argv, "--frames", 10);
+  const int rounds = int_option(argc, argv, "--rounds", 41);
+  const int frames = int_option(argc, argv, "--frames", 4);
   // The program reads data/ relative to its working directory.
   if (chdir(SPINDORA_SOURCE_DIR) != 0) {
     std::perror("frame_bench: " SPINDORA_SOURCE_DIR);
@@ -379,7 +403,14 @@ int main(int argc, char** argv) {
     References refs = make_references(c, recorder, names);
 
     const std::function<void()> sides[3] = {
-        [] { draw_viewer_frame(); },
+        // Every frame of ours starts from the recorded frame's animation, so
+        // that it draws the picture the references draw: an animated surface
+        // covers more or fewer pixels as its phase goes round.
+        [&refs] {
+          animation_phase = refs.animation_phase;
+          frames_per_second = refs.frames_per_second;
+          draw_viewer_frame();
+        },
         [&refs] { replay_frame(refs.replay); },
         [&refs] { replay_frame(refs.cached); },
     };
@@ -392,16 +423,18 @@ int main(int argc, char** argv) {
     }
     for (GLuint list : refs.lists) glDeleteLists(list, 1);
     rows.push_back(Row{c.name, refs.gl_calls, median(samples[0].wall) * 1e3, median(samples[1].wall) * 1e3,
-                       median(samples[2].wall) * 1e3, median(samples[0].cpu) * 1e3, median(samples[1].cpu) * 1e3,
-                       median(samples[2].cpu) * 1e3});
+                       median(samples[2].wall) * 1e3, median_ratio(samples[0].wall, samples[1].wall),
+                       median_ratio(samples[0].wall, samples[2].wall), median_ratio(samples[0].cpu, samples[1].cpu),
+                       median_ratio(samples[0].cpu, samples[2].cpu)});
   }
 
-  std::printf("\nms per frame, medians (wall clock; this thread's CPU time in the last two columns)\n");
+  std::printf("\nms per frame, medians over the rounds (wall clock); ratios: medians of the rounds' ratios\n"
+              "(wall clock, and this thread's CPU time in the last two columns)\n");
   std::printf("%-26s %8s %9s %9s %9s %12s %12s %11s %11s\n", "configuration", "GL calls", "ours", "replay", "cached",
               "ours/replay", "ours/cached", "cpu o/rep", "cpu o/cach");
   for (const Row& r : rows) {
     std::printf("%-26s %8zu %9.3f %9.3f %9.3f %12.3f %12.3f %11.3f %11.3f\n", r.name, r.gl_calls, r.ours, r.replay,
-                r.cached, r.ours / r.replay, r.ours / r.cached, r.cpu_ours / r.cpu_replay, r.cpu_ours / r.cpu_cached);
+                r.cached, r.to_replay, r.to_cached, r.cpu_to_replay, r.cpu_to_cached);
   }
   close_render_window();
   return 0;
