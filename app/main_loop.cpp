@@ -25,10 +25,18 @@ void window_proc(const Message& message) {
     case MSG_ACTIVATE:
       window_active = ((message.wparam >> 16) & 0xFFFF) == 0;
       break;
-    case MSG_SIZE:
-      resize_perspective(static_cast<int>(message.lparam & 0xFFFF),
-                         static_cast<int>((message.lparam >> 16) & 0xFFFF));
+    case MSG_SIZE: {
+      int width = static_cast<int>(message.lparam & 0xFFFF);
+      int height = static_cast<int>((message.lparam >> 16) & 0xFFFF);
+      // The modeler draws in the editor plane; a resize or a restore while
+      // it is open keeps that projection instead of switching to 3-D.
+      if (modeling_mode) {
+        resize_editor_ortho(width, height);
+      } else {
+        resize_perspective(width, height);
+      }
       break;
+    }
     case MSG_CLOSE:
       platform_post_quit(0);
       break;

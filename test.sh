@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds and runs every test: unit and call-level tests on the fakes, the
+# end-to-end tests of the real program under Xvfb, all of them again built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
+# the BMP reader's fuzzer. Set FUZZ_SECONDS to change the fuzzing time.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+scripts/ensure_packages.sh test
+
+jobs=$(nproc)
+[[ $jobs -gt 8 ]] && jobs=8
+
+echo "== normal build"
+cmake -S . -B build -G Ninja -DSPINDORA_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest -j "$jobs" --output-on-failure)
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+cmake -S . -B build-asan -G Ninja -DSPINDORA_WERROR=ON -DSPINDORA_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:strict_string_checks=1:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Mesa unloads its driver before the leak check; preloaded, the driver's own
+# allocations keep their names and its suppressions apply.
+# The sanitizer runtime must still come first.
+swrast=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
+asan_runtime=$(g++ -print-file-name=libasan.so)
+[[ -n "$swrast" ]] && export SPINDORA_E2E_PRELOAD="$asan_runtime $swrast"
+(cd build-asan && ctest -j "$jobs" --output-on-failure)
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS SPINDORA_E2E_PRELOAD
+
+if [[ -f tests/fuzz/CMakeLists.txt ]]; then
+  echo "== fuzzing the BMP reader"
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target bmp_fuzz
+  corpus=$(mktemp -d)
+  cp tests/fuzz/corpus/* "$corpus"/
+  ASAN_OPTIONS=allocator_may_return_null=1 build-fuzz/tests/fuzz/bmp_fuzz -max_total_time="${FUZZ_SECONDS:-60}" \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+  rm -rf "$corpus"
+fi
+echo "== all tests passed"

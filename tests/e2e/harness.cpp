@@ -1,0 +1,404 @@
+// The end-to-end harness (see harness.h): Xvfb started with -displayfd so
+// that every test gets a free display of its own, the program started with
+// fork/exec, XTest for input and XGetImage for the screen.
+#include "tests/e2e/harness.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+double now_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void pause_briefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+std::string window_name(Display* d, Window w) {
+  Atom net_wm_name = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(d, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    name.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    if (!name.empty()) return name;
+  }
+  char* fetched = nullptr;
+  if (XFetchName(d, w, &fetched) && fetched) {
+    name = fetched;
+    XFree(fetched);
+  }
+  return name;
+}
+
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+bool wait_until(const std::function<bool()>& pred, double seconds) {
+  double end = now_seconds() + seconds;
+  while (true) {
+    if (pred()) return true;
+    if (now_seconds() > end) return false;
+    pause_briefly();
+  }
+}
+
+std::string source_dir() { return SPINDORA_SOURCE_DIR; }
+std::string spindora_binary() { return SPINDORA_BINARY; }
+std::string build_dir() { return SPINDORA_BUILD_DIR; }
+
+std::string make_temp_dir() {
+  char tmpl[] = "/tmp/spindora-e2e-XXXXXX";
+  char* dir = mkdtemp(tmpl);
+  return dir ? dir : "/tmp";
+}
+
+// ---- screenshots ------------------------------------------------------------
+
+Rgb Screenshot::at(int x, int y) const {
+  size_t i = (static_cast<size_t>(y) * width + x) * 3;
+  return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+Rgb Screenshot::mean(int x, int y, int w, int h) const {
+  long sr = 0, sg = 0, sb = 0, n = 0;
+  for (int j = y; j < y + h && j < height; ++j)
+    for (int i = x; i < x + w && i < width; ++i) {
+      Rgb c = at(i, j);
+      sr += c.r;
+      sg += c.g;
+      sb += c.b;
+      ++n;
+    }
+  if (n == 0) return Rgb{0, 0, 0};
+  return Rgb{static_cast<int>(sr / n), static_cast<int>(sg / n), static_cast<int>(sb / n)};
+}
+
+int Screenshot::count(int x, int y, int w, int h, const std::function<bool(Rgb)>& pred) const {
+  int n = 0;
+  for (int j = y; j < y + h && j < height; ++j)
+    for (int i = x; i < x + w && i < width; ++i) n += pred(at(i, j)) ? 1 : 0;
+  return n;
+}
+
+int Screenshot::differing(const Screenshot& other, int tolerance) const {
+  if (other.width != width || other.height != height) return width * height;
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    bool differs = false;
+    for (int c = 0; c < 3; ++c) differs |= std::abs(rgb[i + c] - other.rgb[i + c]) > tolerance;
+    n += differs ? 1 : 0;
+  }
+  return n;
+}
+
+bool Screenshot::save_ppm(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << width << " " << height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  return static_cast<bool>(out);
+}
+
+// ---- the X server -------------------------------------------------------------
+
+XServer::XServer(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    char fd_text[16];
+    std::snprintf(fd_text, sizeof fd_text, "%d", fds[1]);
+    char screen[64];
+    std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return;
+  name_ = ":" + number;
+  wait_until([&] { return (display_ = XOpenDisplay(name_.c_str())) != nullptr; }, 30);
+  if (!display_) return;
+  XSetErrorHandler(ignore_x_errors);
+  // No auto-repeat: a held key is one press, however long it is held.
+  XKeyboardControl control;
+  control.auto_repeat_mode = AutoRepeatModeOff;
+  XChangeKeyboardControl(display_, KBAutoRepeatMode, &control);
+  // Hear about every top-level window that is mapped, to count them.
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  sync();
+}
+
+XServer::~XServer() {
+  if (display_) XCloseDisplay(display_);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status;
+    if (!wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 10)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+  }
+}
+
+void XServer::sync() { XSync(display_, False); }
+
+std::vector<TopWindow> XServer::windows() {
+  drain_events();  // read the names of newly mapped windows while they exist
+  std::vector<TopWindow> out;
+  Window root = DefaultRootWindow(display_), parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return out;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, children[i], &attributes)) continue;
+    TopWindow w;
+    w.id = children[i];
+    w.name = window_name(display_, children[i]);
+    w.x = attributes.x;
+    w.y = attributes.y;
+    w.width = attributes.width;
+    w.height = attributes.height;
+    w.mapped = attributes.map_state == IsViewable;
+    out.push_back(w);
+  }
+  if (children) XFree(children);
+  return out;
+}
+
+void XServer::drain_events() {
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display_)) {
+      mapped_names_.push_back(window_name(display_, event.xmap.window));
+    }
+  }
+}
+
+int XServer::maps_of(const std::string& name) {
+  drain_events();
+  int n = 0;
+  for (const std::string& mapped : mapped_names_) n += mapped == name ? 1 : 0;
+  return n;
+}
+
+Window XServer::find(const std::string& name) {
+  for (const TopWindow& w : windows())
+    if (w.mapped && w.name == name) return w.id;
+  return 0;
+}
+
+TopWindow XServer::info(Window window) {
+  for (const TopWindow& w : windows())
+    if (w.id == window) return w;
+  return TopWindow{0, "", 0, 0, 0, 0, false};
+}
+
+Window XServer::wait_for_window(const std::string& name, double seconds) {
+  Window found = 0;
+  wait_until([&] { return (found = find(name)) != 0; }, seconds);
+  return found;
+}
+
+bool XServer::wait_for_no_window(const std::string& name, double seconds) {
+  return wait_until([&] { return find(name) == 0; }, seconds);
+}
+
+void XServer::move_pointer(int x, int y) {
+  XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
+  sync();
+}
+
+void XServer::pointer(int* x, int* y) {
+  Window root, child;
+  int wx, wy;
+  unsigned mask;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &wx, &wy, &mask);
+}
+
+static KeyCode keycode_of(Display* d, const std::string& keysym) {
+  return XKeysymToKeycode(d, XStringToKeysym(keysym.c_str()));
+}
+
+void XServer::key_down(const std::string& keysym) {
+  XTestFakeKeyEvent(display_, keycode_of(display_, keysym), True, CurrentTime);
+  sync();
+}
+
+void XServer::key_up(const std::string& keysym) {
+  XTestFakeKeyEvent(display_, keycode_of(display_, keysym), False, CurrentTime);
+  sync();
+}
+
+void XServer::key(const std::string& keysym, double hold_seconds) {
+  // The program samples the key table once per frame; a key released before
+  // the next frame is never seen, so hold it as a person does.
+  key_down(keysym);
+  std::this_thread::sleep_for(std::chrono::duration<double>(hold_seconds));
+  key_up(keysym);
+}
+
+void XServer::button_down(int button) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+  sync();
+}
+
+void XServer::button_up(int button) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+  sync();
+}
+
+void XServer::click(int button, double hold_seconds) {
+  button_down(button);
+  std::this_thread::sleep_for(std::chrono::duration<double>(hold_seconds));
+  button_up(button);
+}
+
+void XServer::close_window(Window window) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  sync();
+}
+
+void XServer::answer_box(Window box, bool yes) {
+  TopWindow w = info(box);
+  move_pointer(w.x + w.width / 2, w.y + 5);
+  // A window manager would give a new dialog the focus; without one, the
+  // focus may still point at a window that is gone, and keys would be lost.
+  XSetInputFocus(display_, box, RevertToPointerRoot, CurrentTime);
+  key(yes ? "Return" : "Escape");
+}
+
+Screenshot XServer::screenshot(int x, int y, int width, int height) {
+  Screenshot shot;
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return shot;
+  shot.width = width;
+  shot.height = height;
+  shot.rgb.resize(static_cast<size_t>(width) * height * 3);
+  size_t i = 0;
+  for (int j = 0; j < height; ++j)
+    for (int k = 0; k < width; ++k) {
+      unsigned long p = XGetPixel(image, k, j);
+      shot.rgb[i++] = static_cast<unsigned char>((p >> 16) & 0xFF);
+      shot.rgb[i++] = static_cast<unsigned char>((p >> 8) & 0xFF);
+      shot.rgb[i++] = static_cast<unsigned char>(p & 0xFF);
+    }
+  XDestroyImage(image);
+  return shot;
+}
+
+Screenshot XServer::screenshot_window(Window window) {
+  TopWindow w = info(window);
+  return screenshot(w.x, w.y, w.width, w.height);
+}
+
+// ---- the program under test ----------------------------------------------------
+
+App::App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env,
+         const std::string& program) {
+  char log_template[] = "/tmp/spindora-e2e-log-XXXXXX";
+  int log_fd = mkstemp(log_template);
+  log_path_ = log_template;
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    int devnull = open("/dev/null", O_RDONLY);
+    dup2(devnull, 0);
+    dup2(log_fd, 1);
+    dup2(log_fd, 2);
+    if (display.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    // The sanitizer build preloads the GL driver so that its frames keep their
+    // names in leak reports (and their suppressions apply).
+    const char* preload = getenv("SPINDORA_E2E_PRELOAD");
+    if (preload && *preload) setenv("LD_PRELOAD", preload, 1);
+    for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(log_fd);
+}
+
+App::~App() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+  unlink(log_path_.c_str());
+}
+
+bool App::running() {
+  if (exited_ || pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    exited_ = true;
+    if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) exit_signal_ = WTERMSIG(status);
+    return false;
+  }
+  return true;
+}
+
+bool App::wait_exit(double seconds) {
+  return wait_until([&] { return !running(); }, seconds);
+}
+
+std::string App::output() {
+  std::ifstream in(log_path_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Window start_windowed(XServer& x, App& app) {
+  Window question = x.wait_for_window("Start FullScreen?");
+  if (!question) return 0;
+  x.answer_box(question, false);
+  Window window = x.wait_for_window("Spindora");
+  if (!window || !app.running()) return 0;
+  // Keys go to the window under the pointer (there is no window manager).
+  x.move_pointer(400, 300);
+  return window;
+}

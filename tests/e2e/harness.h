@@ -1,0 +1,128 @@
+// End-to-end harness: a private Xvfb server per test, the real spindora
+// binary started on it, real key and mouse events through XTest, and
+// screenshots through XGetImage. Every wait polls a condition with a
+// generous bound; nothing sleeps for a fixed time to let the program "catch up".
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Repository root, build folder and the binary under test.
+std::string source_dir();
+std::string build_dir();
+std::string spindora_binary();
+
+struct TopWindow {
+  Window id;
+  std::string name;  // _NET_WM_NAME (UTF-8), else WM_NAME
+  int x, y, width, height;
+  bool mapped;
+};
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;  // width * height * 3, top row first
+  Rgb at(int x, int y) const;
+  // Mean colour of a rectangle.
+  Rgb mean(int x, int y, int w, int h) const;
+  // Pixels in a rectangle whose colour satisfies the predicate.
+  int count(int x, int y, int w, int h, const std::function<bool(Rgb)>& pred) const;
+  // Number of pixels that differ by more than tolerance in any channel.
+  int differing(const Screenshot& other, int tolerance) const;
+  // Writes a binary PPM (for looking at a failing test's screen).
+  bool save_ppm(const std::string& path) const;
+};
+
+class XServer {
+ public:
+  XServer(int width = 1024, int height = 768);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  const std::string& name() const { return name_; }  // ":N"
+  Display* display() const { return display_; }
+
+  std::vector<TopWindow> windows();
+  // The first mapped top-level window with this name, or 0.
+  Window find(const std::string& name);
+  TopWindow info(Window window);
+  // Waits until a mapped top-level window with this name exists.
+  Window wait_for_window(const std::string& name, double seconds = 30);
+  bool wait_for_no_window(const std::string& name, double seconds = 30);
+  // How many times a top-level window of this name has been mapped so far
+  // (a window made anew is mapped anew, even if X gives it the same id).
+  int maps_of(const std::string& name);
+
+  void move_pointer(int x, int y);
+  void pointer(int* x, int* y);
+  // Press, hold (long enough for the program to draw a frame), release.
+  void key(const std::string& keysym, double hold_seconds = 0.3);
+  void key_down(const std::string& keysym);
+  void key_up(const std::string& keysym);
+  void button_down(int button);
+  void button_up(int button);
+  void click(int button, double hold_seconds = 0.3);
+  // Asks the window to close, as a window manager's close box does.
+  void close_window(Window window);
+  // Answers a message box: puts the pointer on it and presses Return (the
+  // default button: Yes or OK) or Escape (No).
+  void answer_box(Window box, bool yes);
+  Screenshot screenshot(int x, int y, int width, int height);
+  Screenshot screenshot_window(Window window);
+  void sync();
+
+ private:
+  void drain_events();
+  pid_t pid_ = -1;
+  Display* display_ = nullptr;
+  std::string name_;
+  std::vector<std::string> mapped_names_;
+};
+
+class App {
+ public:
+  // Starts the program (by default the binary under test) on the server's
+  // display in working directory cwd, with extra environment entries.
+  // display "" runs it with no DISPLAY at all.
+  App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {},
+      const std::string& program = spindora_binary());
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  bool running();
+  // Waits for the process to end; false if it did not within the bound.
+  bool wait_exit(double seconds = 60);
+  int exit_code() const { return exit_code_; }     // -1 until it exited normally
+  int exit_signal() const { return exit_signal_; }  // 0 unless killed by a signal
+  std::string output();                            // stdout and stderr so far
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int exit_code_ = -1;
+  int exit_signal_ = 0;
+  bool exited_ = false;
+  std::string log_path_;
+};
+
+// Polls pred until it holds or seconds have passed.
+bool wait_until(const std::function<bool()>& pred, double seconds);
+// A fresh temporary directory (removed by the caller if wanted).
+std::string make_temp_dir();
+
+// The usual start: answers the start question (No = windowed) and waits for
+// the "Spindora" window to show a drawn frame.
+Window start_windowed(XServer& x, App& app);

@@ -1,0 +1,42 @@
+// Installing like a desktop program: cmake --install into a fresh prefix,
+// then the installed launcher started from an unrelated directory finds its
+// data and opens the viewer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+TEST(Install, TheInstalledLauncherStartsTheViewerFromAnyDirectory) {
+  std::string prefix = make_temp_dir();
+  std::string command = "cmake --install '" + build_dir() + "' --prefix '" + prefix + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+
+  for (const char* file : {"/bin/spindora", "/lib/spindora/spindora", "/share/spindora/data/font.bmp",
+                           "/share/spindora/data/earth.bmp", "/share/applications/spindora.desktop",
+                           "/share/icons/hicolor/scalable/apps/spindora.svg"}) {
+    struct stat info;
+    EXPECT_EQ(stat((prefix + file).c_str(), &info), 0) << file;
+  }
+  std::ifstream desktop(prefix + "/share/applications/spindora.desktop");
+  std::string entry((std::istreambuf_iterator<char>(desktop)), std::istreambuf_iterator<char>());
+  EXPECT_NE(entry.find("Exec=spindora"), std::string::npos);
+  EXPECT_NE(entry.find("Icon=spindora"), std::string::npos);
+
+  XServer x;
+  ASSERT_TRUE(x.ok());
+  std::string elsewhere = make_temp_dir();  // no data folder here
+  App app(x.name(), elsewhere, {}, prefix + "/bin/spindora");
+  Window window = start_windowed(x, app);
+  ASSERT_NE(window, 0u) << app.output();
+  // The window stays up: no image message and no failed setup.
+  EXPECT_EQ(x.find("data/font.bmp"), 0u);
+  EXPECT_EQ(x.find("ERROR"), 0u);
+  x.key("Escape");
+  ASSERT_TRUE(app.wait_exit());
+  EXPECT_EQ(app.exit_code(), 0) << app.output();
+  std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());
+}

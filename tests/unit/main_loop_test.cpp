@@ -1,0 +1,236 @@
+// The start question, the window procedure and the main loop on the
+// scripted platform: what is drawn, what is presented, and when the window
+// is switched or torn down.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/render_window.h"
+#include "platform/key_table.h"
+#include "platform/keycodes.h"
+#include "tests/fakes/fake_gl.h"
+#include "tests/fakes/fake_platform.h"
+#include "viewer/viewer_frame.h"
+
+namespace {
+
+Message key_down(int vk) { return Message{MSG_KEYDOWN, static_cast<uintptr_t>(vk), 0}; }
+Message key_up(int vk) { return Message{MSG_KEYUP, static_cast<uintptr_t>(vk), 0}; }
+Message minimize(bool minimized) { return Message{MSG_ACTIVATE, minimized ? (1u << 16) : 0u, 0}; }
+
+// Scripts the queue: step n is delivered when the loop finds the queue empty
+// for the n-th time. A step with messages makes that pass handle them; an
+// empty step lets the pass draw and present a frame. After the script, the
+// window is closed.
+struct Script {
+  std::vector<std::vector<Message>> steps;
+  int empties = 0;
+  void install() {
+    fake_platform.on_empty_queue = [this] {
+      ++empties;
+      if (empties <= static_cast<int>(steps.size())) {
+        for (const Message& m : steps[empties - 1]) fake_platform.messages.push_back(m);
+      } else if (empties == static_cast<int>(steps.size()) + 1) {
+        fake_platform.messages.push_back(Message{MSG_CLOSE, 0, 0});
+      }
+    };
+  }
+};
+
+class MainLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_fake_platform();
+    reset_fake_gl();
+    std::memset(keys, 0, sizeof keys);
+    fullscreen = true;
+    window_active = true;
+    modeling_mode = false;
+  }
+  static int frames_drawn() { return gl_count("glClear"); }
+};
+
+TEST_F(MainLoop, NoToTheStartQuestionOpensWindowedAndCloseEndsWithZero) {
+  fake_platform.answers = {ANSWER_NO};
+  Script script;
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  ASSERT_FALSE(fake_platform.boxes.empty());
+  EXPECT_EQ(fake_platform.boxes[0].text, "Would You Like To Run In Fullscreen Mode?");
+  EXPECT_EQ(fake_platform.boxes[0].caption, "Start FullScreen?");
+  EXPECT_EQ(fake_platform.boxes[0].style, BOX_YESNO | BOX_ICON_QUESTION);
+  EXPECT_GE(fake_call_index("create_window:Spindora,800x600,windowed"), 0);
+  EXPECT_EQ(fake_call_count("create_window"), 1);
+  EXPECT_EQ(fake_platform.calls.back(), "unregister_class");  // the one teardown
+  EXPECT_EQ(fake_call_count("unregister_class"), 1);
+}
+
+TEST_F(MainLoop, YesToTheStartQuestionOpensFullScreen) {
+  fake_platform.answers = {ANSWER_YES};
+  Script script;
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_GE(fake_call_index("create_window:Spindora,800x600,fullscreen"), 0);
+  EXPECT_GE(fake_call_index("restore_display"), 0);
+}
+
+TEST_F(MainLoop, EscEndsAfterDrawingAFrameThatIsNotPresented) {
+  Script script;
+  script.steps = {{}, {key_down(VK_ESCAPE)}, {}};
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_EQ(frames_drawn(), 2);
+  EXPECT_EQ(fake_platform.swaps, 1);
+  EXPECT_EQ(fake_call_count("unregister_class"), 1);
+}
+
+TEST_F(MainLoop, EscAndF1InOnePassSwitchFirstThenEnd) {
+  Script script;
+  script.steps = {{key_down(VK_ESCAPE), key_down(VK_F1)}, {}};
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_EQ(fake_platform.swaps, 0);
+  EXPECT_EQ(fake_call_count("create_window"), 2);     // switched ...
+  EXPECT_EQ(fake_call_count("unregister_class"), 2);  // ... and ended
+  EXPECT_GE(fake_call_index("create_window:Spindora,800x600,fullscreen"), 0);  // No at the start, then F1
+}
+
+TEST_F(MainLoop, F1ReopensInTheOtherFormOncePerPress) {
+  fake_platform.answers = {ANSWER_NO};
+  Script script;
+  script.steps = {{key_down(VK_F1)}, {}, {}};
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_EQ(fake_call_count("create_window"), 2);
+  int first_close = fake_call_index("unregister_class");
+  int reopen = fake_call_index("create_window:Spindora,800x600,fullscreen");
+  ASSERT_GE(first_close, 0);
+  EXPECT_LT(first_close, reopen);
+  EXPECT_EQ(keys[VK_F1], 0);
+  EXPECT_TRUE(fullscreen);
+}
+
+TEST_F(MainLoop, AFailedReopenEndsWithZeroWithoutASecondTeardown) {
+  fake_platform.answers = {ANSWER_NO};
+  fake_platform.fail_create_window_on_call = 2;
+  Script script;
+  script.steps = {{key_down(VK_F1)}, {}};
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  // First teardown for the switch, the failed open's own teardown; no third.
+  EXPECT_EQ(fake_call_count("unregister_class"), 2);
+  EXPECT_EQ(fake_platform.calls.back(), "box:Chyba pri tvorbe okna.");
+}
+
+TEST_F(MainLoop, AFailedFirstOpenEndsWithZero) {
+  fake_platform.fail_register = true;
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_EQ(fake_platform.swaps, 0);
+}
+
+TEST_F(MainLoop, MinimizedWindowIsNotDrawnButStillSwapped) {
+  Script script;
+  script.steps = {{}, {minimize(true)}, {}, {}, {minimize(false)}, {}};
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  // Four passes reach the frame step; the two while minimized draw nothing
+  // but still present.
+  EXPECT_EQ(fake_platform.swaps, 4);
+  EXPECT_EQ(frames_drawn(), 2);
+}
+
+TEST_F(MainLoop, AKeyPressedAndReleasedBetweenFramesIsNeverSeen) {
+  Script script;
+  script.steps = {{key_down(VK_ESCAPE), key_up(VK_ESCAPE)}, {}};
+  script.install();
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_EQ(fake_platform.swaps, 1);  // Esc never ended the loop
+}
+
+struct ProcCase {
+  Message message;
+  int slot;
+  unsigned char expected;
+};
+
+TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeys) {
+  const ProcCase cases[] = {
+      {{MSG_KEYDOWN, 'L', 0}, 'L', 1},
+      {{MSG_KEYUP, 'L', 0}, 'L', 0},
+      {{MSG_KEYDOWN, VK_F1, 0}, VK_F1, 1},
+      {{MSG_SYSKEYDOWN, 'P', 0}, 'P', 0},  // Alt held
+      {{MSG_SYSKEYDOWN, VK_F10, 0}, VK_F10, 0},
+      {{MSG_LBUTTONDOWN, 0, 0}, VK_LBUTTON, 1},
+      {{MSG_LBUTTONUP, 0, 0}, VK_LBUTTON, 0},
+      {{MSG_RBUTTONDOWN, 0, 0}, VK_RBUTTON, 1},
+      {{MSG_RBUTTONUP, 0, 0}, VK_RBUTTON, 0},
+  };
+  for (const ProcCase& c : cases) {
+    std::memset(keys, 0, sizeof keys);
+    if (c.message.type == MSG_KEYUP || c.message.type == MSG_LBUTTONUP || c.message.type == MSG_RBUTTONUP) {
+      keys[c.slot] = 1;
+    }
+    window_proc(c.message);
+    EXPECT_EQ(keys[c.slot], c.expected) << "message " << c.message.type << " slot " << c.slot;
+  }
+  // Auto-repeat sets a key again.
+  std::memset(keys, 0, sizeof keys);
+  window_proc(key_down('A'));
+  keys['A'] = 0;  // a frame routine acted once
+  window_proc(key_down('A'));
+  EXPECT_EQ(keys['A'], 1);
+}
+
+TEST(WindowProc, ActivateTracksMinimizingOnlyAndCloseQuits) {
+  reset_fake_platform();
+  window_active = true;
+  window_proc(Message{MSG_ACTIVATE, 0, 0});  // deactivated but not minimized
+  EXPECT_TRUE(window_active);
+  window_proc(minimize(true));
+  EXPECT_FALSE(window_active);
+  window_proc(minimize(false));
+  EXPECT_TRUE(window_active);
+  window_proc(Message{MSG_CLOSE, 0, 0});
+  EXPECT_TRUE(fake_platform.quit_posted);
+  EXPECT_EQ(fake_platform.quit_code, 0);
+}
+
+TEST(WindowProc, SizeSetsThePerspectiveWithAHeightOfAtLeastOne) {
+  reset_fake_gl();
+  modeling_mode = false;
+  window_proc(Message{MSG_SIZE, 0, 1024 | (0 << 16)});
+  EXPECT_EQ(gl_calls_named("glViewport").back().args, (std::vector<double>{0, 0, 1024, 1}));
+  EXPECT_DOUBLE_EQ(gl_calls_named("gluPerspective").back().args[1], 1024.0);
+}
+
+TEST(WindowProc, SizeWhileModelingKeepsTheEditorProjection) {
+  reset_fake_gl();
+  modeling_mode = true;
+  window_proc(Message{MSG_SIZE, 0, 1600 | (600 << 16)});
+  modeling_mode = false;
+  EXPECT_EQ(gl_count("gluPerspective"), 0);
+  ASSERT_EQ(gl_count("glOrtho"), 1);
+  EXPECT_EQ(gl_calls_named("glOrtho")[0].args, (std::vector<double>{-1, 799, 0, 600, -1, 1}));
+  EXPECT_EQ(gl_calls_named("glViewport").back().args, (std::vector<double>{0, 0, 1600, 600}));
+}
+
+TEST(KeyTable, SdlKeysBecomeVirtualKeyCodes) {
+  const std::pair<int32_t, int> table[] = {
+      {SDLK_a, 'A'},          {SDLK_z, 'Z'},           {SDLK_l, 'L'},          {SDLK_0, '0'},
+      {SDLK_9, '9'},          {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_F1, VK_F1},       {SDLK_F10, VK_F10},
+      {SDLK_UP, VK_UP},       {SDLK_DOWN, VK_DOWN},    {SDLK_LEFT, VK_LEFT},   {SDLK_RIGHT, VK_RIGHT},
+      {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT},
+      {SDLK_KP_PLUS, VK_ADD}, {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_LALT, VK_MENU}, {SDLK_SPACE, 0},
+      {SDLK_KP_1, 0},         {SDLK_MINUS, 0},
+  };
+  for (const auto& entry : table) {
+    EXPECT_EQ(vk_from_sdl_key(entry.first), entry.second) << "SDL key " << entry.first;
+  }
+}
+
+}  // namespace
