@@ -1,6 +1,190 @@
-// Placeholder curve drawing; replaced by the real one.
+// The modeler's curve drawing: a Bezier curve of any number of control
+// points, one cubic Hermite segment, and a chain of Hermite segments, each as
+// a GL line strip in the current colour. With a negative segment argument the
+// construction lines are drawn as well, control polygons and chords in blue,
+// tangent lines in red, and the colour is left white afterwards; otherwise
+// the colour is not touched. The routines keep no state between calls and
+// open and close their own primitives.
 #include "modeler/curve_drawing.h"
 
-void draw_bezier_curve(int, const Vec3f*, int) {}
-void draw_hermite_segment(const Vec3f*, const Vec3f*, int) {}
-void draw_hermite_chain(int, const Vec3f*, const Vec3f*, int) {}
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <new>
+
+namespace {
+
+// The Bernstein coefficients are kept as 32-bit floats. C(131, 65) is about
+// 1.9e38 and fits; C(132, 66) is about 3.8e38 and is above FLT_MAX
+// (3.4e38), so from 133 control points on the middle coefficients are
+// infinite and the weighted sum turns into inf and NaN. Up to this count the
+// float Bernstein evaluation is used; beyond it de Casteljau's construction
+// in double, which needs no coefficients and only ever forms convex
+// combinations, so its points stay inside the control points' hull.
+constexpr int max_bernstein_count = 132;
+
+struct SegmentCount {
+  int steps;          // steps of t; the strip has steps + 1 vertices
+  bool construction;  // draw the control polygon, chord and tangent lines
+};
+
+// 0 means 3 steps; a negative value means its magnitude plus the
+// construction lines.
+SegmentCount normalise(int segments) {
+  if (segments == 0) return {3, false};
+  if (segments < 0) return {-segments, true};
+  return {segments, false};
+}
+
+void emit(const Vec3f& p) {
+  const GLfloat v[3] = {p.x, p.y, p.z};
+  glVertex3fv(v);
+}
+
+void emit(double x, double y, double z) {
+  const GLfloat v[3] = {static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z)};
+  glVertex3fv(v);
+}
+
+Vec3f plus(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// t = step / steps as a 32-bit float: exactly 0 at the first step and exactly
+// 1 at the last.
+float curve_parameter(int step, int steps) { return static_cast<float>(step) / static_cast<float>(steps); }
+
+double factorial(int n) {
+  double product = 1.0;
+  for (int i = 2; i <= n; ++i) product *= i;
+  return product;
+}
+
+double power(double base, int exponent) {
+  double product = 1.0;  // a zero exponent gives exactly 1, also for 0^0
+  for (int i = 0; i < exponent; ++i) product *= base;
+  return product;
+}
+
+// The curve strip by the Bernstein form: 32-bit coefficients and basis
+// values, the vertex summed in 32-bit floats in index order. At t = 0 and
+// t = 1 every basis value but one is exactly 0, so the strip starts exactly
+// at the first control point and ends exactly at the last. No strip when the
+// scratch arrays cannot be had.
+void bernstein_strip(int count, const Vec3f* points, int steps) {
+  const int degree = count - 1;
+  float* coefficient = new (std::nothrow) float[count];
+  float* basis = new (std::nothrow) float[count];
+  if (coefficient && basis) {
+    const double degree_factorial = factorial(degree);
+    for (int k = 0; k <= degree; ++k) {
+      coefficient[k] = static_cast<float>(degree_factorial / (factorial(k) * factorial(degree - k)));
+    }
+    glBegin(GL_LINE_STRIP);
+    for (int j = 0; j <= steps; ++j) {
+      const float t = curve_parameter(j, steps);
+      const double u = 1.0 - static_cast<double>(t);
+      for (int k = 0; k <= degree; ++k) {
+        basis[k] = static_cast<float>(power(t, k) * power(u, degree - k) * coefficient[k]);
+      }
+      Vec3f vertex = {0.0f, 0.0f, 0.0f};
+      for (int k = 0; k <= degree; ++k) {
+        vertex.x += basis[k] * points[k].x;
+        vertex.y += basis[k] * points[k].y;
+        vertex.z += basis[k] * points[k].z;
+      }
+      emit(vertex);
+    }
+    glEnd();
+  }
+  delete[] coefficient;
+  delete[] basis;
+}
+
+// The curve strip by de Casteljau's construction in double: each level
+// replaces neighbours by (1 - t) a + t b. At t = 0 this keeps the first point
+// and at t = 1 the last one exactly. No strip when the scratch array cannot
+// be had.
+void de_casteljau_strip(int count, const Vec3f* points, int steps) {
+  double* work = new (std::nothrow) double[3 * static_cast<size_t>(count)];
+  if (work) {
+    glBegin(GL_LINE_STRIP);
+    for (int j = 0; j <= steps; ++j) {
+      const double t = curve_parameter(j, steps);
+      const double u = 1.0 - t;
+      for (int i = 0; i < count; ++i) {
+        work[3 * i] = points[i].x;
+        work[3 * i + 1] = points[i].y;
+        work[3 * i + 2] = points[i].z;
+      }
+      for (int level = count - 1; level > 0; --level) {
+        for (int i = 0; i < 3 * level; ++i) work[i] = u * work[i] + t * work[i + 3];
+      }
+      emit(work[0], work[1], work[2]);
+    }
+    glEnd();
+  }
+  delete[] work;
+}
+
+}  // namespace
+
+void draw_bezier_curve(int count, const Vec3f* points, int segments) {
+  if (count < 2) return;
+  const SegmentCount s = normalise(segments);
+
+  if (count <= max_bernstein_count) {
+    bernstein_strip(count, points, s.steps);
+  } else {
+    de_casteljau_strip(count, points, s.steps);
+  }
+
+  if (s.construction) {
+    glBegin(GL_LINE_STRIP);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    for (int i = 0; i < count; ++i) emit(points[i]);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnd();
+  }
+}
+
+void draw_hermite_segment(const Vec3f* ends, const Vec3f* tangents, int segments) {
+  const SegmentCount s = normalise(segments);
+  const Vec3f& p0 = ends[0];
+  const Vec3f& p1 = ends[1];
+  const Vec3f& t0 = tangents[0];
+  const Vec3f& t1 = tangents[1];
+
+  glBegin(GL_LINE_STRIP);
+  for (int i = 0; i <= s.steps; ++i) {
+    // Exact at t = 0 (weights 1, 0, 0, 0) and t = 1 (0, 1, 0, 0).
+    const double t = static_cast<double>(i) / s.steps;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    const double w0 = 2 * t3 - 3 * t2 + 1;
+    const double w1 = -2 * t3 + 3 * t2;
+    const double w2 = t3 - 2 * t2 + t;
+    const double w3 = t3 - t2;
+    emit(w0 * p0.x + w1 * p1.x + w2 * t0.x + w3 * t1.x,  //
+         w0 * p0.y + w1 * p1.y + w2 * t0.y + w3 * t1.y,  //
+         w0 * p0.z + w1 * p1.z + w2 * t0.z + w3 * t1.z);
+  }
+  glEnd();
+
+  if (s.construction) {
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_LINES);
+    emit(p0);
+    emit(p1);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    emit(p0);
+    emit(plus(p0, t0));
+    emit(p1);
+    emit(plus(p1, t1));
+    glEnd();
+    glColor3f(1.0f, 1.0f, 1.0f);
+  }
+}
+
+void draw_hermite_chain(int count, const Vec3f* points, const Vec3f* tangents, int segments) {
+  // Segment i reads points i, i + 1 and tangents i, i + 1 as its pair.
+  for (int i = 0; i + 1 < count; ++i) draw_hermite_segment(points + i, tangents + i, segments);
+}

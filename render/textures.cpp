@@ -6,4 +6,3 @@ unsigned texture_ids[2] = {0, 0};
 
 bool load_textures() { return true; }
 RgbImage* load_bitmap(const char*) { return nullptr; }
-void free_rgb_image(RgbImage*) {}

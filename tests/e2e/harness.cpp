@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -339,6 +340,14 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
   char log_template[] = "/tmp/spindora-e2e-log-XXXXXX";
   int log_fd = mkstemp(log_template);
   log_path_ = log_template;
+  char counter_template[] = "/tmp/spindora-e2e-frames-XXXXXX";
+  int counter_fd = mkstemp(counter_template);
+  counter_path_ = counter_template;
+  if (counter_fd >= 0 && ftruncate(counter_fd, sizeof(uint64_t)) == 0) {
+    void* p = mmap(nullptr, sizeof(uint64_t), PROT_READ, MAP_SHARED, counter_fd, 0);
+    if (p != MAP_FAILED) counter_ = static_cast<const volatile uint64_t*>(p);
+  }
+  if (counter_fd >= 0) close(counter_fd);
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -349,10 +358,14 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     if (display.empty()) unsetenv("DISPLAY");
     else setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
-    // The sanitizer build preloads the GL driver so that its frames keep their
-    // names in leak reports (and their suppressions apply).
-    const char* preload = getenv("SPINDORA_E2E_PRELOAD");
-    if (preload && *preload) setenv("LD_PRELOAD", preload, 1);
+    // The sanitizer build preloads its runtime and the GL driver (so that the
+    // driver's frames keep their names in leak reports); the frame counter
+    // comes after them.
+    std::string preload;
+    if (const char* extra = getenv("SPINDORA_E2E_PRELOAD")) preload = extra;
+    preload += std::string(preload.empty() ? "" : " ") + SPINDORA_FRAME_COUNTER_LIB;
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    setenv("SPINDORA_FRAME_COUNTER", counter_path_.c_str(), 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -367,6 +380,36 @@ App::~App() {
     waitpid(pid_, &status, 0);
   }
   unlink(log_path_.c_str());
+  if (counter_) munmap(const_cast<uint64_t*>(counter_), sizeof(uint64_t));
+  unlink(counter_path_.c_str());
+}
+
+uint64_t App::frames() const { return counter_ ? __atomic_load_n(counter_, __ATOMIC_RELAXED) : 0; }
+
+bool App::wait_frames(uint64_t n, double seconds) {
+  uint64_t target = frames() + n;
+  return wait_until([&] { return frames() >= target || !running(); }, seconds) && frames() >= target;
+}
+
+long App::resident_kib() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmRSS:") == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+void press(XServer& x, App& app, const std::string& keysym) {
+  x.key_down(keysym);
+  app.wait_frames(2, 30);
+  x.key_up(keysym);
+}
+
+void press_button(XServer& x, App& app, int button) {
+  x.button_down(button);
+  app.wait_frames(2, 30);
+  x.button_up(button);
 }
 
 bool App::running() {
@@ -400,5 +443,6 @@ Window start_windowed(XServer& x, App& app) {
   if (!window || !app.running()) return 0;
   // Keys go to the window under the pointer (there is no window manager).
   x.move_pointer(400, 300);
+  if (!app.wait_frames(1, 60)) return 0;
   return window;
 }

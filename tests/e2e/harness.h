@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -109,6 +110,12 @@ class App {
   int exit_signal() const { return exit_signal_; }  // 0 unless killed by a signal
   std::string output();                            // stdout and stderr so far
   pid_t pid() const { return pid_; }
+  // Frames drawn so far (counted by the preloaded frame counter).
+  uint64_t frames() const;
+  // Waits until n more frames than now have been drawn.
+  bool wait_frames(uint64_t n, double seconds = 60);
+  // Resident memory of the process in KiB.
+  long resident_kib() const;
 
  private:
   pid_t pid_ = -1;
@@ -116,12 +123,20 @@ class App {
   int exit_signal_ = 0;
   bool exited_ = false;
   std::string log_path_;
+  std::string counter_path_;
+  const volatile uint64_t* counter_ = nullptr;
 };
 
 // Polls pred until it holds or seconds have passed.
 bool wait_until(const std::function<bool()>& pred, double seconds);
 // A fresh temporary directory (removed by the caller if wanted).
 std::string make_temp_dir();
+
+// Presses a key and holds it until the program has drawn two frames with it
+// held (a frame routine sees a key only while it is down), then releases it.
+void press(XServer& x, App& app, const std::string& keysym);
+// The same for a mouse button.
+void press_button(XServer& x, App& app, int button);
 
 // The usual start: answers the start question (No = windowed) and waits for
 // the "Spindora" window to show a drawn frame.

@@ -35,7 +35,7 @@ TEST(Install, TheInstalledLauncherStartsTheViewerFromAnyDirectory) {
   // The window stays up: no image message and no failed setup.
   EXPECT_EQ(x.find("data/font.bmp"), 0u);
   EXPECT_EQ(x.find("ERROR"), 0u);
-  x.key("Escape");
+  press(x, app, "Escape");
   ASSERT_TRUE(app.wait_exit());
   EXPECT_EQ(app.exit_code(), 0) << app.output();
   std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());

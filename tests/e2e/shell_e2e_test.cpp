@@ -17,7 +17,7 @@ TEST(Shell, NoOpensAnEightHundredBySixHundredWindowAndEscEndsWithZero) {
   EXPECT_EQ(info.x, 0);
   EXPECT_EQ(info.y, 0);
 
-  x.key("Escape");
+  press(x, app, "Escape");
   ASSERT_TRUE(app.wait_exit()) << "Esc did not end the program";
   EXPECT_EQ(app.exit_code(), 0) << app.output();
   EXPECT_EQ(x.find("Spindora"), 0u);
@@ -55,7 +55,7 @@ TEST(Shell, RefusedFullScreenModeExplainsAsksAndYesGivesTheWindow) {
   EXPECT_EQ(info.width, 800);
   EXPECT_EQ(info.height, 600);
   x.move_pointer(400, 300);
-  x.key("Escape");
+  press(x, app, "Escape");
   ASSERT_TRUE(app.wait_exit());
   EXPECT_EQ(app.exit_code(), 0);
 }
@@ -102,7 +102,7 @@ TEST(Shell, F1ReplacesTheWindowWithOneOfTheOtherForm) {
     EXPECT_EQ(x.info(window).height, 600);
   }
   x.move_pointer(400, 300);
-  x.key("Escape");
+  press(x, app, "Escape");
   ASSERT_TRUE(app.wait_exit());
   EXPECT_EQ(app.exit_code(), 0);
 }
@@ -124,7 +124,7 @@ TEST(Shell, F1FromAWindowTriesFullScreenAndAsksAgainWhenTheModeIsRefused) {
   ASSERT_NE(window, 0u);
   EXPECT_EQ(x.info(window).width, 800);
   x.move_pointer(400, 300);
-  x.key("Escape");
+  press(x, app, "Escape");
   ASSERT_TRUE(app.wait_exit());
   EXPECT_EQ(app.exit_code(), 0);
 }

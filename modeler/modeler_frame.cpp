@@ -1,0 +1,172 @@
+// The modeler frame, drawn instead of the viewer frame while modeling_mode is
+// set: the modeler's keys (M new curve, 1 / 2 kind of the next curve, right
+// button or K finish, H help), the cursor cross, one editing step of the live
+// CurveEditor, and the overlay. Finishing hands the curve to the Bezier
+// surface as its profile and returns to the viewer.
+//
+// A frame can find no editor: the M press that started the modeler may have
+// been released before the first modeler frame, or the full-screen switch
+// may have torn the window down (freeing the editor) while modeling_mode
+// stayed set, leaving the new window in the perspective projection. Such a
+// frame starts a fresh, empty curve of curve_kind and puts the editor
+// projection and the font texture back, so the user goes on modeling.
+#include <GL/gl.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <new>
+
+#include "app/main_loop.h"
+#include "app/render_window.h"
+#include "app/scene.h"
+#include "modeler/curve_editor.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+#include "render/font.h"
+#include "render/frame_timer.h"
+#include "render/textures.h"
+#include "surface/profile.h"
+#include "viewer/camera.h"
+#include "viewer/viewer_frame.h"
+
+namespace {
+
+constexpr int key_m = 'M';
+constexpr int key_k = 'K';
+constexpr int key_h = 'H';
+constexpr int key_1 = '1';
+constexpr int key_2 = '2';
+
+// The size both projections get: the client area in a window, the display
+// mode in full-screen.
+void projection_size(int& width, int& height) {
+  if (fullscreen) {
+    width = 800;
+    height = 600;
+  } else {
+    platform_client_size(window_handle, &width, &height);
+  }
+}
+
+void start_lost_editor() {
+  curve_editor = new (std::nothrow) CurveEditor(curve_kind);
+  int width = 0;
+  int height = 0;
+  projection_size(width, height);
+  resize_editor_ortho(width, height);
+  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+}
+
+void draw_cursor_cross() {
+  const int x = cursor_pos[0];
+  const int y = 599 - cursor_pos[1];
+  glBegin(GL_LINES);
+  glVertex2i(x + 5, y);
+  glVertex2i(x - 5, y);
+  glVertex2i(x, y + 5);
+  glVertex2i(x, y - 5);
+  glEnd();
+}
+
+// The curve becomes the profile of the Bezier surface and the viewer takes
+// over again. Without an editor (only when none could be allocated) the
+// profile is left as it was.
+void finish_curve() {
+  keys[key_k] = 0;
+  keys[VK_RBUTTON] = 0;
+  if (curve_editor) {
+    curve_editor->finished = true;
+    int32_t count = 0;
+    Vec3f* profile = curve_editor->curve_to_profile(count);
+    // A curve with points whose conversion found no memory keeps the old
+    // profile rather than leaving the surface empty.
+    if (profile || curve_editor->point_count <= 0) {
+      delete[] profile_points;
+      profile_points = profile;
+      profile_point_count = count;
+    }
+    delete curve_editor;
+    curve_editor = nullptr;
+  }
+  modeling_mode = !modeling_mode;
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+  int width = 0;
+  int height = 0;
+  projection_size(width, height);
+  resize_perspective(width, height);
+  // The fly camera measures mouse movement from this point.
+  platform_set_cursor(400, 300);
+}
+
+void print_overlay_texts() {
+  glEnable(GL_TEXTURE_2D);
+  measure_frame_rate();
+  print_in_place(0, 0, fps_text, 0);
+  print_in_place(35, 0, "Mys: x =", 1);
+  print_in_place(48, 0, "y =", 1);
+  // fps_text has been printed; it now serves as scratch for the numbers.
+  std::snprintf(fps_text, sizeof fps_text, "%" PRId32, cursor_pos[0]);
+  print_in_place(44, 0, fps_text, 1);
+  std::snprintf(fps_text, sizeof fps_text, "%" PRId32, 599 - cursor_pos[1]);
+  print_in_place(52, 0, fps_text, 1);
+  print_in_place(10, 0, "Type of curve: Bezier", 1);
+
+  if (keys[key_h]) {
+    print_in_place(10, 3, "Program: Spindora - modeling control curve", 0);
+    glColor3f(0.9f, 0.9f, 1.0f);
+    print_in_place(13, 4, "Spindora: surfaces of revolution on SDL2 and Mesa", 0);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    print_in_place(14, 6, "Controls:", 0);
+    print_in_place(15, 8, "left mouse button - insert point", 1);
+    print_in_place(15, 9, "right mouse button - end of creating curves", 1);
+  }
+  glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+void draw_modeler_frame() {
+  if (keys[key_m]) {
+    keys[key_m] = 0;
+    delete curve_editor;
+    curve_editor = new (std::nothrow) CurveEditor(curve_kind);
+  } else if (!curve_editor) {
+    start_lost_editor();
+  }
+
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glLoadIdentity();
+
+  // Screen coordinates, as the editor positions are defined; the modeler
+  // never recentres the cursor while it edits.
+  platform_get_cursor(&cursor_pos[0], &cursor_pos[1]);
+
+  // Drawn before the colour is set: it takes the colour the last frame left,
+  // which is always white.
+  draw_cursor_cross();
+
+  glColor3f(1.0f, 1.0f, 1.0f);
+  if (curve_editor) curve_editor->edit_curve();
+
+  // Each press of the button acts once, however long it is held.
+  keys[VK_LBUTTON] = 0;
+
+  // The kind applies to the next editor; the current one keeps its own.
+  if (keys[key_1]) {
+    curve_kind = 1;
+    keys[key_1] = 0;
+  } else if (keys[key_2]) {
+    curve_kind = 2;
+    keys[key_2] = 0;
+  }
+
+  if (keys[VK_RBUTTON] || keys[key_k]) {
+    finish_curve();
+    return;
+  }
+  print_overlay_texts();
+}
