@@ -74,7 +74,7 @@ class ViewerFrameTest : public ::testing::Test {
     // Scene setup leaves 2-D texturing on; every viewer frame relies on it.
     fake_gl.enabled.insert(GL_TEXTURE_2D);
     font_base = 1000;
-    std::strcpy(fps_text, "50.");
+    std::strcpy(fps_text, "-");  // not a rate: shows whether this frame measured before printing
   }
 
   // Runs one frame on a fresh call record.
