@@ -1,9 +1,122 @@
-// Placeholder font; replaced by the real one.
+// The bitmap font: 256 display lists, one per 16 x 16 cell of the font
+// texture (texture_ids[0]), each drawing a 16 x 16-unit textured square and
+// moving the pen 11 units to the right. Text is one glCallLists per string;
+// print_overlay draws over the 3-D scene in a screen projection of its own,
+// print_in_place draws in whatever projection is current.
 #include "render/font.h"
 
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "render/textures.h"
+
+// 0 while no lists exist: before the first build_font and after delete_font.
+// glGenLists never hands out 0 as a list name.
 unsigned font_base = 0;
 
-void build_font() {}
-void delete_font() {}
-void print_overlay(int, int, const char*, int) {}
-void print_in_place(int, int, const char*, int) {}
+namespace {
+
+constexpr float cell = 0.0625f;  // 1/16 of the texture in each direction
+constexpr int glyph_count = 256;
+
+// Character grid: 11 units per column, 16 per row, row 0 at the top of a
+// 600-unit screen. The point is the lower-left corner of the first glyph.
+int grid_x(int column) { return 11 * column; }
+int grid_y(int row) { return 584 - 16 * row; }
+
+// Set 0 is glyphs 0-127, set 1 glyphs 128-255; a code c shows glyph
+// c - 32 + 128 * set. Any set above 1 counts as 1.
+GLuint list_base_for(int set) {
+  if (set > 1) set = 1;
+  return font_base - 32 + 128 * set;
+}
+
+// Black texels leave the background as it is, the strokes add their colour.
+void start_blending() {
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
+  glEnable(GL_BLEND);
+}
+
+void call_glyphs(const char* text, int set) {
+  glListBase(list_base_for(set));
+  // GL_BYTE: the bytes count as signed; all texts of the program are ASCII.
+  glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_BYTE, text);
+}
+
+}  // namespace
+
+void build_font() {
+  font_base = glGenLists(glyph_count);
+  // Out of list names: build nothing. Compiling into list 0 is an error, and
+  // the glyphs' translations would then act on the current matrix instead.
+  if (font_base == 0) return;
+  // Bound once here; the lists bind no texture, the callers keep it bound.
+  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  for (int i = 0; i < glyph_count; ++i) {
+    // Cell column i mod 16 from the left, row i div 16 from the top; the top
+    // of the picture is t = 1 because the image rows are bottom row first.
+    const float left = static_cast<float>(i % 16) * cell;
+    const float right = left + cell;
+    const float top = 1.0f - static_cast<float>(i / 16) * cell;
+    const float bottom = top - cell;
+    glNewList(font_base + static_cast<GLuint>(i), GL_COMPILE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(left, bottom);
+    glVertex2i(0, 0);
+    glTexCoord2f(right, bottom);
+    glVertex2i(16, 0);
+    glTexCoord2f(right, top);
+    glVertex2i(16, 16);
+    glTexCoord2f(left, top);
+    glVertex2i(0, 16);
+    glEnd();
+    // 11 units of advance on a 16-unit square: neighbours overlap by 5.
+    glTranslatef(11.0f, 0.0f, 0.0f);
+    glEndList();
+  }
+}
+
+void delete_font() {
+  // Every teardown comes here, also one after a start that failed before the
+  // font was built (and perhaps before any GL context existed). Only lists
+  // that were made are deleted, and only once.
+  if (font_base == 0) return;
+  glDeleteLists(font_base, glyph_count);
+  font_base = 0;
+}
+
+void print_overlay(int column, int row, const char* text, int set) {
+  const float x = static_cast<float>(grid_x(column));
+  const float y = static_cast<float>(grid_y(row));
+  start_blending();
+  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0.0, 800.0, 0.0, 600.0, -1.0, 1.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(x, y, 0.0f);
+  call_glyphs(text, set);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  // The 3-D scene always wants these two afterwards, whatever they were.
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+}
+
+void print_in_place(int column, int row, const char* text, int set) {
+  const float x = static_cast<float>(grid_x(column));
+  const float y = static_cast<float>(grid_y(row));
+  start_blending();
+  // The model-view is reset, not restored: it is left at the end of the text.
+  glLoadIdentity();
+  glTranslatef(x, y, 0.0f);
+  call_glyphs(text, set);
+  glDisable(GL_BLEND);
+}

@@ -1,8 +1,64 @@
-// Placeholder texture loading; replaced by the real one.
+// Loads the two BMP images of the program into linearly filtered 2-D
+// textures: the font image (cut into glyphs by render/font.cpp) and the
+// surface image. Decoding is left to the BMP reader (render/bmp_reader.h);
+// this file checks that each file exists, uploads what the reader returns,
+// and reports a file that could not be loaded.
 #include "render/textures.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "render/bmp_reader.h"
 
 const char texture_names[2][20] = {"data/font.bmp", "data/earth.bmp"};
 unsigned texture_ids[2] = {0, 0};
 
-bool load_textures() { return true; }
-RgbImage* load_bitmap(const char*) { return nullptr; }
+namespace {
+
+// Our RGB rows are packed (3 * width bytes, no filler), while the driver
+// reads each row starting at a multiple of the unpack alignment. The default
+// alignment of 4 only fits widths that are multiples of 4; for any other width
+// the driver would read past the end of the image. So every upload is made
+// with an alignment of 1, and the default of 4 is put back afterwards, which
+// is the state the rest of the program (and any later upload) expects.
+void upload_rgb_image(const RgbImage& image) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE, image.pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+}  // namespace
+
+bool load_textures() {
+  bool result = true;
+  for (int index = 0; index < 2; ++index) {
+    RgbImage* image = load_bitmap(texture_names[index]);
+    if (image != nullptr) {
+      glGenTextures(1, &texture_ids[index]);
+      glBindTexture(GL_TEXTURE_2D, texture_ids[index]);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      // Sides that are not powers of two are passed on unchecked: Mesa takes
+      // them, although OpenGL 1.1 itself would refuse them.
+      upload_rgb_image(*image);
+      free_rgb_image(image);
+    } else {
+      // The caption names the file; the other file is still tried.
+      platform_message_box("Chyba načítania obrázka.", texture_names[index], BOX_OK | BOX_ICON_ERROR);
+      result = false;
+    }
+  }
+  return result;
+}
+
+RgbImage* load_bitmap(const char* name) {
+  if (name == nullptr) return nullptr;
+  // Existence test only: a file that cannot be opened is reported by the
+  // caller's message alone, without one from the reader.
+  std::FILE* file = std::fopen(name, "r");
+  if (file == nullptr) return nullptr;
+  std::fclose(file);
+  return read_bmp_file(name);
+}

@@ -3,6 +3,8 @@
 // results and the question that follows them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -233,7 +235,6 @@ TEST_F(RenderWindow, TeardownFreesTheProfileAndNeverReleasesAHandleTwice) {
 }
 
 TEST_F(RenderWindow, FailedSceneSetupTearsDownThenReportsInitialization) {
-  fake_platform.fail_create_window = false;
   // The only way scene setup fails is a texture that does not load; run
   // from a directory without the data files.
   char cwd[4096];
@@ -241,7 +242,7 @@ TEST_F(RenderWindow, FailedSceneSetupTearsDownThenReportsInitialization) {
   ASSERT_EQ(chdir("/"), 0);
   bool opened = open_render_window("Spindora", 800, 600, 16, false);
   ASSERT_EQ(chdir(cwd), 0);
-  if (opened) GTEST_SKIP() << "texture loading does not check its files yet";
+  EXPECT_FALSE(opened);
   ASSERT_FALSE(fake_platform.boxes.empty());
   EXPECT_EQ(fake_platform.boxes.back().text, "Chyba pri inicializácii.");
   EXPECT_EQ(fake_platform.boxes.back().caption, "ERROR");
