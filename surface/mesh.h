@@ -1,4 +1,5 @@
-// The two mesh builders: a profile turned about the x axis into quads.
+// The two mesh builders: the current profile (surface/profile.h) turned
+// about the x axis into textured quads, rebuilt on every call.
 #pragma once
 
 // One normal per quad.
