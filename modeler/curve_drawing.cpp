@@ -16,10 +16,6 @@
 
 namespace {
 
-// The Bernstein coefficients are kept as 32-bit floats, which overflow from
-// 133 control points on; beyond that, de Casteljau's construction in double
-// (surface/bezier.h) draws the curve.
-
 struct SegmentCount {
   int steps;          // steps of t; the strip has steps + 1 vertices
   bool construction;  // draw the control polygon, chord and tangent lines
@@ -118,6 +114,8 @@ void draw_bezier_curve(int count, const Vec3f* points, int segments) {
   if (count < 2) return;
   const SegmentCount s = normalise(segments);
 
+  // The Bernstein coefficients are 32-bit floats, which overflow from 133
+  // control points on; beyond that, de Casteljau's construction draws it.
   if (count <= max_bernstein_points) {
     bernstein_strip(count, points, s.steps);
   } else {
