@@ -10,18 +10,11 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+
+#include "surface/bezier.h"
 #include <new>
 
 namespace {
-
-// The Bernstein coefficients are kept as 32-bit floats. C(131, 65) is about
-// 1.9e38 and fits; C(132, 66) is about 3.8e38 and is above FLT_MAX
-// (3.4e38), so from 133 control points on the middle coefficients are
-// infinite and the weighted sum turns into inf and NaN. Up to this count the
-// float Bernstein evaluation is used; beyond it de Casteljau's construction
-// in double, which needs no coefficients and only ever forms convex
-// combinations, so its points stay inside the control points' hull.
-constexpr int max_bernstein_count = 132;
 
 struct SegmentCount {
   int steps;          // steps of t; the strip has steps + 1 vertices
@@ -99,26 +92,16 @@ void bernstein_strip(int count, const Vec3f* points, int steps) {
   delete[] basis;
 }
 
-// The curve strip by de Casteljau's construction in double: each level
-// replaces neighbours by (1 - t) a + t b. At t = 0 this keeps the first point
-// and at t = 1 the last one exactly. No strip when the scratch array cannot
-// be had.
+// The curve strip by de Casteljau's construction. No strip when the scratch
+// array cannot be had.
 void de_casteljau_strip(int count, const Vec3f* points, int steps) {
   double* work = new (std::nothrow) double[3 * static_cast<size_t>(count)];
   if (work) {
     glBegin(GL_LINE_STRIP);
     for (int j = 0; j <= steps; ++j) {
-      const double t = curve_parameter(j, steps);
-      const double u = 1.0 - t;
-      for (int i = 0; i < count; ++i) {
-        work[3 * i] = points[i].x;
-        work[3 * i + 1] = points[i].y;
-        work[3 * i + 2] = points[i].z;
-      }
-      for (int level = count - 1; level > 0; --level) {
-        for (int i = 0; i < 3 * level; ++i) work[i] = u * work[i] + t * work[i + 3];
-      }
-      emit(work[0], work[1], work[2]);
+      double vertex[3];
+      de_casteljau_point(count, points, curve_parameter(j, steps), 1.0, work, vertex);
+      emit(vertex[0], vertex[1], vertex[2]);
     }
     glEnd();
   }
@@ -131,7 +114,9 @@ void draw_bezier_curve(int count, const Vec3f* points, int segments) {
   if (count < 2) return;
   const SegmentCount s = normalise(segments);
 
-  if (count <= max_bernstein_count) {
+  // The Bernstein coefficients are 32-bit floats, which overflow from 133
+  // control points on; beyond that, de Casteljau's construction draws it.
+  if (count <= max_bernstein_points) {
     bernstein_strip(count, points, s.steps);
   } else {
     de_casteljau_strip(count, points, s.steps);

@@ -15,6 +15,7 @@
 #include <new>
 
 #include "render/frame_timer.h"
+#include "surface/bezier.h"
 #include "viewer/viewer_frame.h"
 
 int32_t surface_kind = 0;
@@ -28,24 +29,19 @@ const double kPi = 3.1415927f;
 const double kTwoPi = 6.2831855f;
 const double kFourPi = 12.566371f;
 
-// The closed Bernstein form serves up to this many control points: from 133
-// points on (degree 132) the middle coefficients, e.g. C(132, 66) = 3.8e38,
-// no longer fit in a float and the weights turn infinite (and NaN where a
-// power is 0).
-constexpr int kMaxBernsteinPoints = 132;
 
 // The curve point by the Bernstein form: float coefficients n! / (i! (n-i)!),
 // float weights coefficient * (1-t)^(n-i) * t^i, and float running sums in
 // index order. inner_y_scale multiplies the y of the inner points (1 to
-// count - 2) inside the sum only. count is 2 .. kMaxBernsteinPoints.
+// count - 2) inside the sum only. count is 2 .. max_bernstein_points.
 void bernstein_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
   const int n = count - 1;
   // The factorials and the powers of 1 - t are built by repeated
   // multiplication; each table entry is exactly the product the direct loop
   // from 1 would form. With at most 132 points they fit on the stack, so the
   // evaluation needs no heap and cannot fail.
-  double factorial[kMaxBernsteinPoints];
-  double power_of_rest[kMaxBernsteinPoints];
+  double factorial[max_bernstein_points];
+  double power_of_rest[max_bernstein_points];
   const double rest = 1.0 - static_cast<double>(t);
   factorial[0] = 1.0;
   power_of_rest[0] = 1.0;
@@ -69,28 +65,15 @@ void bernstein_point(int count, const Vec3f* points, float t, double inner_y_sca
   out = Vec3f{x, y, 0.0f};
 }
 
-// The curve point by de Casteljau's construction in double: every step is a
-// convex combination, so the point stays inside the control points' convex
-// hull and is finite for any count. Used where the Bernstein form would
-// overflow. False, with out untouched, if the scratch storage cannot be had.
-bool de_casteljau_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
-  std::unique_ptr<double[]> xs(new (std::nothrow) double[count]);
-  std::unique_ptr<double[]> ys(new (std::nothrow) double[count]);
-  if (!xs || !ys) return false;
-  for (int i = 0; i < count; ++i) {
-    xs[i] = points[i].x;
-    ys[i] = points[i].y;
-    if (i > 0 && i < count - 1) ys[i] *= inner_y_scale;
-  }
-  const double s = t;
-  const double r = 1.0 - s;
-  for (int level = count - 1; level > 0; --level) {
-    for (int i = 0; i < level; ++i) {
-      xs[i] = r * xs[i] + s * xs[i + 1];
-      ys[i] = r * ys[i] + s * ys[i + 1];
-    }
-  }
-  out = Vec3f{static_cast<float>(xs[0]), static_cast<float>(ys[0]), 0.0f};
+// The curve point by de Casteljau's construction, where the Bernstein form
+// would overflow. False, with out untouched, if the scratch storage cannot be
+// had.
+bool de_casteljau_profile_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
+  std::unique_ptr<double[]> scratch(new (std::nothrow) double[3 * static_cast<size_t>(count)]);
+  if (!scratch) return false;
+  double point[3];
+  de_casteljau_point(count, points, t, inner_y_scale, scratch.get(), point);
+  out = Vec3f{static_cast<float>(point[0]), static_cast<float>(point[1]), 0.0f};
   return true;
 }
 
@@ -98,11 +81,11 @@ bool de_casteljau_point(int count, const Vec3f* points, float t, double inner_y_
 // there is no curve (fewer than two points) or no scratch storage.
 bool curve_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
   if (count < 2) return false;
-  if (count <= kMaxBernsteinPoints) {
+  if (count <= max_bernstein_points) {
     bernstein_point(count, points, t, inner_y_scale, out);
     return true;
   }
-  return de_casteljau_point(count, points, t, inner_y_scale, out);
+  return de_casteljau_profile_point(count, points, t, inner_y_scale, out);
 }
 
 // One phase step of 2 / frames_per_second. Before the first measurement the

@@ -300,12 +300,18 @@ void XServer::close_window(Window window) {
 }
 
 void XServer::answer_box(Window box, bool yes) {
-  TopWindow w = info(box);
-  move_pointer(w.x + w.width / 2, w.y + 5);
-  // A window manager would give a new dialog the focus; without one, the
-  // focus may still point at a window that is gone, and keys would be lost.
-  XSetInputFocus(display_, box, RevertToPointerRoot, CurrentTime);
-  key(yes ? "Return" : "Escape");
+  // A box may still be starting up when the first key arrives; press again
+  // until it is gone (a box acts on the release of a key pressed in it).
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    TopWindow w = info(box);
+    if (!w.mapped) return;
+    move_pointer(w.x + w.width / 2, w.y + 5);
+    // A window manager would give a new dialog the focus; without one, the
+    // focus may still point at a window that is gone, and keys would be lost.
+    XSetInputFocus(display_, box, RevertToPointerRoot, CurrentTime);
+    key(yes ? "Return" : "Escape", 0.05);
+    if (wait_until([&] { return !info(box).mapped; }, 3)) return;
+  }
 }
 
 Screenshot XServer::screenshot(int x, int y, int width, int height) {

@@ -18,6 +18,28 @@ int soak_scale() {
   return scale > 0 ? scale : 1;
 }
 
+const char* const toggles[] = {"l", "p", "t", "v", "a"};
+
+// M, 20 clicks, then the right button: back in the viewer. Every other curve
+// is a Hermite curve.
+void modeler_round_trip(XServer& x, App& app, int trip) {
+  if (trip % 2 == 1) press(x, app, "2");
+  press(x, app, "m");
+  for (int click = 0; click < 20; ++click) {
+    x.move_pointer(100 + (click * 29) % 600, 150 + (click * 53 + trip * 7) % 300);
+    press_button(x, app, 1);
+  }
+  press_button(x, app, 3);
+  app.wait_frames(2);
+  if (trip % 2 == 1) {
+    // The next curve is a Bezier one again.
+    press(x, app, "m");
+    press(x, app, "1");
+    press(x, app, "k");
+  }
+  x.move_pointer(400, 300);
+}
+
 }  // namespace
 
 TEST(Soak, SwitchesModelingGalleryAndTogglesEndCleanlyAndHoldMemory) {
@@ -44,26 +66,27 @@ TEST(Soak, SwitchesModelingGalleryAndTogglesEndCleanlyAndHoldMemory) {
     ASSERT_NE(x.wait_for_window("Spindora"), 0u);
     x.move_pointer(400, 300);
     ASSERT_TRUE(app.wait_frames(3)) << "no frames after switch " << i;
-    if (i == 1) resident_after_first_switch = app.resident_kib();
+    if (i == 1) {
+      // One round of everything in the new window first: the GL driver
+      // builds its code and caches for each kind of drawing on first use in
+      // a context. That is not growth, so the reference is taken after it.
+      modeler_round_trip(x, app, 0);
+      modeler_round_trip(x, app, 1);
+      press(x, app, "0");
+      ASSERT_TRUE(app.wait_frames(100));
+      for (int round = 0; round < 2; ++round) {
+        for (const char* key : toggles) press(x, app, key);
+      }
+      ASSERT_TRUE(app.wait_frames(10));
+      resident_after_first_switch = app.resident_kib();
+    }
   }
   ASSERT_GT(resident_after_first_switch, 0);
 
   const int round_trips = 5 * scale;
   for (int trip = 0; trip < round_trips; ++trip) {
-    if (trip % 2 == 1) press(x, app, "2");  // every other curve is a Hermite curve
-    press(x, app, "m");
-    for (int click = 0; click < 20; ++click) {
-      x.move_pointer(100 + (click * 29) % 600, 150 + (click * 53 + trip * 7) % 300);
-      press_button(x, app, 1);
-    }
-    press_button(x, app, 3);  // finish: back to the viewer
-    ASSERT_TRUE(app.wait_frames(2)) << "round trip " << trip;
-    if (trip % 2 == 1) {
-      // The next curve is a Bezier one again.
-      press(x, app, "m");
-      press(x, app, "1");
-      press(x, app, "k");
-    }
+    modeler_round_trip(x, app, trip);
+    ASSERT_TRUE(app.running()) << "round trip " << trip;
   }
 
   x.move_pointer(400, 300);
@@ -71,7 +94,6 @@ TEST(Soak, SwitchesModelingGalleryAndTogglesEndCleanlyAndHoldMemory) {
   ASSERT_TRUE(app.running());
   ASSERT_TRUE(app.wait_frames(1000 * static_cast<uint64_t>(scale), 600)) << "gallery frames";
 
-  const char* toggles[] = {"l", "p", "t", "v", "a"};
   for (int round = 0; round < 10 * scale; ++round) {
     for (const char* key : toggles) press(x, app, key);
   }
