@@ -18,7 +18,7 @@
 // figures are medians over the rounds of the time per frame.
 //
 // Run under an X server (it finds data/ and the recording copy itself):
-//   xvfb-run -a -s "-screen 0 1024x768x24" build-bench/bench/frame_bench [--rounds=N] [--frames=N]
+//   xvfb-run -a -s "-screen 0 1024x768x24" build-bench/bench/frame_bench [--rounds=N] [--frames=N] [--only=1..6] [--dump=DIR]
 // With LP_NUM_THREADS=0 llvmpipe rasterizes in this thread, which makes the
 // ratios steadier on a busy machine.
 #include <GL/gl.h>
@@ -217,6 +217,10 @@ void fail(const char* configuration, const std::string& reason) {
 // printed "1.e-005" for any frame shorter than 5 s, and the copy can be
 // given the same rate.
 constexpr double kCheckedRate = 1e-5;
+// The animation phase the checked frame starts from, and the rate of the
+// frame before it, which sets the phase step.
+constexpr float kCheckedPhase = 1.0f;
+constexpr float kCheckedStepRate = 60.0f;
 void set_check_timer() {
   timer_start(frame_timer);
   frame_timer.use_counter = false;
@@ -246,9 +250,29 @@ bool same_floats(const std::vector<GLfloat>& x, const std::vector<GLfloat>& y) {
 // time, with the timer of set_check_timer, so that it prints what the copy
 // printed. The feedback of ours and of the replay must be equal, and so must
 // their pictures.
-References make_references(const Configuration& c, const Recorder& recorder, const RealNames& names) {
+// One call per line: the name and the arguments, exactly (hexadecimal
+// floating point).
+void write_calls(const std::vector<GlCall>& calls, const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  for (const GlCall& call : calls) {
+    std::fputs(call.name.c_str(), file);
+    for (double a : call.args) std::fprintf(file, " %a", a);
+    std::fputc('\n', file);
+  }
+  std::fclose(file);
+}
+
+References make_references(const Configuration& c, const Recorder& recorder, const RealNames& names,
+                           const std::string& dump_path) {
   References refs;
   park_cursor();
+  // A fixed animation state, so that two builds record comparable streams.
+  animation_phase = kCheckedPhase;
+  frames_per_second = kCheckedStepRate;
   const FrameState before = capture_frame_state();
   refs.animation_phase = before.animation_phase;
   refs.frames_per_second = before.frames_per_second;
@@ -268,6 +292,7 @@ References make_references(const Configuration& c, const Recorder& recorder, con
   FrameRecording recording;
   recorder.record(&before, kParkX, kParkY, kCheckedRate, &recording);
   if (recording.fps_text != fps_text) fail(c.name, "the recorded frame printed another rate than ours");
+  if (!dump_path.empty()) write_calls(recording.calls, dump_path);
 
   std::string error;
   if (!make_replay(recording, names, &refs.replay, &error)) fail(c.name, error);
@@ -362,6 +387,14 @@ struct Row {
   double cpu_to_replay, cpu_to_cached;  // the same on this thread's CPU time
 };
 
+const char* string_option(int argc, char** argv, const char* name) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return argv[i] + n + 1;
+  }
+  return nullptr;
+}
+
 int int_option(int argc, char** argv, const char* name, int fallback) {
   const size_t n = std::strlen(name);
   for (int i = 1; i < argc; ++i) {
@@ -375,6 +408,12 @@ int int_option(int argc, char** argv, const char* name, int fallback) {
 int main(int argc, char** argv) {
   const int rounds = int_option(argc, argv, "--rounds", 41);
   const int frames = int_option(argc, argv, "--frames", 4);
+  // One configuration only, by its number in the table (for profiling).
+  const int configuration_count = static_cast<int>(sizeof kConfigurations / sizeof kConfigurations[0]);
+  const int only = std::min(int_option(argc, argv, "--only", 0), configuration_count);
+  // Writes each configuration's recorded calls to DIR/<number>.calls, to
+  // compare the streams of two builds of the program.
+  const char* dump_dir = string_option(argc, argv, "--dump");
   // The program reads data/ relative to its working directory.
   if (chdir(SPINDORA_SOURCE_DIR) != 0) {
     std::perror("frame_bench: " SPINDORA_SOURCE_DIR);
@@ -394,13 +433,16 @@ int main(int argc, char** argv) {
 
   std::vector<Row> rows;
   for (const Configuration& c : kConfigurations) {
+    if (only != 0 && &c != &kConfigurations[only - 1]) continue;
     c.set_up();
     for (int f = 0; f < kWarmUpFrames; ++f) {
       park_cursor();
       draw_viewer_frame();
       present();
     }
-    References refs = make_references(c, recorder, names);
+    const std::string dump_path =
+        dump_dir ? std::string(dump_dir) + "/" + std::to_string(&c - kConfigurations + 1) + ".calls" : std::string();
+    References refs = make_references(c, recorder, names, dump_path);
 
     const std::function<void()> sides[3] = {
         // Every frame of ours starts from the recorded frame's animation, so
