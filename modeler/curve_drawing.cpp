@@ -51,10 +51,11 @@ double factorial(int n) {
   return product;
 }
 
-double power(double base, int exponent) {
-  double product = 1.0;  // a zero exponent gives exactly 1, also for 0^0
-  for (int i = 0; i < exponent; ++i) product *= base;
-  return product;
+// base^0 .. base^(count - 1) into powers, each by one more multiplication
+// than the one before, from exactly 1 (also for 0^0).
+void fill_powers(double base, int count, double* powers) {
+  powers[0] = 1.0;
+  for (int i = 1; i < count; ++i) powers[i] = powers[i - 1] * base;
 }
 
 // The curve strip by the Bernstein form: 32-bit coefficients and basis
@@ -62,11 +63,19 @@ double power(double base, int exponent) {
 // t = 1 every basis value but one is exactly 0, so the strip starts exactly
 // at the first control point and ends exactly at the last. No strip when the
 // scratch arrays cannot be had.
+//
+// The powers of t and 1 - t of a step are tabled once, by repeated
+// multiplication from 1: entry k is the very product that multiplying 1 by
+// the base k times gives, so every basis value is what computing each power
+// on its own would give, at a cost linear in the count instead of quadratic.
 void bernstein_strip(int count, const Vec3f* points, int steps) {
   const int degree = count - 1;
   float* coefficient = new (std::nothrow) float[count];
   float* basis = new (std::nothrow) float[count];
-  if (coefficient && basis) {
+  double* powers = new (std::nothrow) double[2 * static_cast<size_t>(count)];
+  if (coefficient && basis && powers) {
+    double* powers_of_t = powers;
+    double* powers_of_u = powers + count;
     const double degree_factorial = factorial(degree);
     for (int k = 0; k <= degree; ++k) {
       coefficient[k] = static_cast<float>(degree_factorial / (factorial(k) * factorial(degree - k)));
@@ -75,8 +84,10 @@ void bernstein_strip(int count, const Vec3f* points, int steps) {
     for (int j = 0; j <= steps; ++j) {
       const float t = curve_parameter(j, steps);
       const double u = 1.0 - static_cast<double>(t);
+      fill_powers(t, count, powers_of_t);
+      fill_powers(u, count, powers_of_u);
       for (int k = 0; k <= degree; ++k) {
-        basis[k] = static_cast<float>(power(t, k) * power(u, degree - k) * coefficient[k]);
+        basis[k] = static_cast<float>(powers_of_t[k] * powers_of_u[degree - k] * coefficient[k]);
       }
       Vec3f vertex = {0.0f, 0.0f, 0.0f};
       for (int k = 0; k <= degree; ++k) {
@@ -90,6 +101,7 @@ void bernstein_strip(int count, const Vec3f* points, int steps) {
   }
   delete[] coefficient;
   delete[] basis;
+  delete[] powers;
 }
 
 // The curve strip by de Casteljau's construction. No strip when the scratch
