@@ -14,6 +14,7 @@
 
 #include "render/frame_timer.h"
 #include "surface/profile.h"
+#include "tests/unit/profile_points.h"
 #include "tests/fakes/fake_gl.h"
 #include "viewer/viewer_frame.h"
 
@@ -105,15 +106,7 @@ class MeshTest : public ::testing::Test {
   }
   void TearDown() override { install({}); }
 
-  static void install(const std::vector<Vec3f>& points) {
-    delete[] profile_points;
-    profile_points = nullptr;
-    profile_point_count = static_cast<int32_t>(points.size());
-    if (!points.empty()) {
-      profile_points = new Vec3f[points.size()];
-      std::copy(points.begin(), points.end(), profile_points);
-    }
-  }
+  static void install(const std::vector<Vec3f>& points) { install_profile(points); }
 
   // One surface draw on a fresh recording.
   static Drawn draw(const BuilderCase& b, int kind, int rows = 20, int segments = 40) {

@@ -1,6 +1,7 @@
 // Profile curves: the static and animated formulas, the phase step and the
 // anuloid's turn on the first sample, and the Bezier evaluation.
 #include "surface/profile.h"
+#include "tests/unit/profile_points.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,7 @@ class ProfileTest : public ::testing::Test {
   }
   void TearDown() override { install({}); }
 
-  // Replaces the kind 9 control points, as the modeler does.
-  static void install(const std::vector<Vec3f>& points) {
-    delete[] profile_points;
-    profile_points = nullptr;
-    profile_point_count = static_cast<int32_t>(points.size());
-    if (!points.empty()) {
-      profile_points = new Vec3f[points.size()];
-      std::copy(points.begin(), points.end(), profile_points);
-    }
-  }
+  static void install(const std::vector<Vec3f>& points) { install_profile(points); }
 
   static Vec3f sample(int kind, float t) {
     surface_kind = kind;
