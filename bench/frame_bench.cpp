@@ -8,8 +8,14 @@
 //           immediate-mode calls can cost;
 //   cached: the same frame with each surface (or the modeler's curve)
 //           compiled once into a display list and called.
-// Before timing, each configuration checks that one frame of ours, its
-// replay and its cached form leave the same colour and depth buffers.
+// Before timing, each configuration checks that one frame of ours and its
+// replay give GL the same values (feedback mode) and leave the same colour
+// and depth buffers. The cached form gives the same feedback too, but its
+// filled quads come out a little differently: Mesa's display-list compiler
+// splits each quad into triangles along the other diagonal (drawing the
+// quads as triangles 0-1-3, 1-2-3 gives the cached picture exactly), which
+// shows on the non-planar quads of the animated surfaces. Its count of
+// differing pixels is printed, not checked.
 //
 // A frame is cursor parked at (400, 300), the draw, the buffer swap and
 // glFinish. Frames of ours start from the animation phase of the recorded
@@ -430,6 +436,17 @@ int main(int argc, char** argv) {
               threads ? threads : "(unset)");
   std::printf("%d rounds of %d frames per side and configuration; references checked against ours:\n", rounds,
               frames);
+
+  // The cursor warp that update_camera makes in every viewer frame (and that
+  // parks the cursor before every frame of all three sides): a part of ours
+  // that no reference repeats, so it shows in ours / replay.
+  std::vector<double> warps;
+  for (int i = 0; i < 201; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    park_cursor();
+    warps.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::printf("platform_set_cursor(400, 300): %.1f us (median of %zu)\n", median(warps) * 1e6, warps.size());
 
   std::vector<Row> rows;
   for (const Configuration& c : kConfigurations) {
