@@ -154,6 +154,21 @@ TEST_F(Viewer, TogglesChangeThePictureAsTheyShould) {
   EXPECT_LT(back.differing(base, 8), 300) << "toggling twice did not restore the picture";
 }
 
+TEST_F(Viewer, KeysPressedWithAltHeldDoNotReachTheViewer) {
+  stop_animation();
+  x.key_down("1");
+  Screenshot base = shot();
+  x.key_down("Alt_L");
+  press(x, *app, "t");
+  x.key_up("Alt_L");
+  Screenshot with_alt = shot();
+  EXPECT_LT(with_alt.differing(base, 8), 300) << "Alt+T toggled texturing";
+  press(x, *app, "t");  // without Alt it does
+  Screenshot without_alt = shot();
+  x.key_up("1");
+  EXPECT_GT(without_alt.differing(base, 8), 5000);
+}
+
 TEST_F(Viewer, AStopsAndRestartsTheAnimation) {
   Screenshot moving_1 = shot();
   Screenshot moving_2 = shot(10);
