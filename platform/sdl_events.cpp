@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include "platform/key_table.h"
-#include "platform/keycodes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,11 +17,9 @@ Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return 
 Message activate_message() { return make(MSG_ACTIVATE, minimized ? (1u << 16) : 0u); }
 
 Message translate_key(const SDL_KeyboardEvent& key, bool down) {
-  int vk = vk_from_sdl_key(key.keysym.sym);
-  if (vk == 0) return make(MSG_OTHER);
-  bool system = (key.keysym.mod & KMOD_ALT) != 0 || vk == VK_F10 || vk == VK_MENU;
-  unsigned type = system ? (down ? MSG_SYSKEYDOWN : MSG_SYSKEYUP) : (down ? MSG_KEYDOWN : MSG_KEYUP);
-  return make(type, static_cast<uintptr_t>(vk));
+  const int vk = vk_from_sdl_key(key.keysym.sym);
+  const bool alt_held = (key.keysym.mod & KMOD_ALT) != 0;
+  return make(key_message_type(vk, alt_held, down), static_cast<uintptr_t>(vk));
 }
 
 Message translate(const SDL_Event& event) {

@@ -233,4 +233,29 @@ TEST(KeyTable, SdlKeysBecomeVirtualKeyCodes) {
   }
 }
 
+TEST(KeyTable, AltHeldAltItselfAndF10BecomeSystemKeysThatNeverReachTheTable) {
+  struct Case {
+    int vk;
+    bool alt;
+    bool down;
+    unsigned type;
+  };
+  const Case cases[] = {
+      {'L', false, true, MSG_KEYDOWN},        {'L', false, false, MSG_KEYUP},
+      {'L', true, true, MSG_SYSKEYDOWN},      {'L', true, false, MSG_SYSKEYUP},
+      {VK_F10, false, true, MSG_SYSKEYDOWN},  {VK_F10, false, false, MSG_SYSKEYUP},
+      {VK_MENU, false, true, MSG_SYSKEYDOWN}, {VK_F1, false, true, MSG_KEYDOWN},
+      {VK_F1, true, true, MSG_SYSKEYDOWN},    {0, false, true, MSG_OTHER},
+  };
+  for (const Case& c : cases) {
+    unsigned type = key_message_type(c.vk, c.alt, c.down);
+    EXPECT_EQ(type, c.type) << "vk " << c.vk << " alt " << c.alt << " down " << c.down;
+    std::memset(keys, 0, sizeof keys);
+    window_proc(Message{type, static_cast<uintptr_t>(c.vk), 0});
+    if (c.type == MSG_SYSKEYDOWN) {
+      EXPECT_EQ(keys[c.vk], 0);
+    }
+  }
+}
+
 }  // namespace
