@@ -125,6 +125,15 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   return true;
 }
 
+void render_area_size(int& width, int& height) {
+  if (fullscreen) {
+    width = 800;
+    height = 600;
+  } else {
+    platform_client_size(window_handle, &width, &height);
+  }
+}
+
 void close_render_window() {
   free_curve_data();
   delete_font();

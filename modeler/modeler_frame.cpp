@@ -37,22 +37,11 @@ constexpr int key_h = 'H';
 constexpr int key_1 = '1';
 constexpr int key_2 = '2';
 
-// The size both projections get: the client area in a window, the display
-// mode in full-screen.
-void projection_size(int& width, int& height) {
-  if (fullscreen) {
-    width = 800;
-    height = 600;
-  } else {
-    platform_client_size(window_handle, &width, &height);
-  }
-}
-
 void start_lost_editor() {
   curve_editor = new (std::nothrow) CurveEditor(curve_kind);
   int width = 0;
   int height = 0;
-  projection_size(width, height);
+  render_area_size(width, height);
   resize_editor_ortho(width, height);
   glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
 }
@@ -93,7 +82,7 @@ void finish_curve() {
   glEnable(GL_DEPTH_TEST);
   int width = 0;
   int height = 0;
-  projection_size(width, height);
+  render_area_size(width, height);
   resize_perspective(width, height);
   // The fly camera measures mouse movement from this point.
   platform_set_cursor(400, 300);

@@ -94,9 +94,9 @@ void draw_surface() {
 
 void enter_modeler() {
   modeling_mode = !modeling_mode;
-  int width = 800;
-  int height = 600;
-  if (!fullscreen) platform_client_size(window_handle, &width, &height);
+  int width = 0;
+  int height = 0;
+  render_area_size(width, height);
   resize_editor_ortho(width, height);
   glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
   // The modeler sets no polygon mode of its own and its text must be filled.
