@@ -441,6 +441,16 @@ std::string App::output() {
   return text.str();
 }
 
+bool answer_refused_mode(XServer& x, bool go_on_windowed, double seconds) {
+  Window refusal = x.wait_for_window("Chyba pri inicializacii grafickeho rezimu", seconds);
+  if (!refusal) return false;
+  x.answer_box(refusal, true);
+  Window question = x.wait_for_window("Chyba", seconds);
+  if (!question) return false;
+  x.answer_box(question, go_on_windowed);
+  return true;
+}
+
 Window start_windowed(XServer& x, App& app) {
   Window question = x.wait_for_window("Start FullScreen?");
   if (!question) return 0;

@@ -138,6 +138,10 @@ void press(XServer& x, App& app, const std::string& keysym);
 // The same for a mouse button.
 void press_button(XServer& x, App& app, int button);
 
+// After a refused full-screen mode: confirms the mode's message, then answers
+// the question whether to go on in a window. False if either box is missing.
+bool answer_refused_mode(XServer& x, bool go_on_windowed, double seconds = 30);
+
 // The usual start: answers the start question (No = windowed) and waits for
 // the "Spindora" window to show a drawn frame.
 Window start_windowed(XServer& x, App& app);

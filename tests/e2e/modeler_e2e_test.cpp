@@ -120,13 +120,9 @@ TEST_F(Modeler, FinishingMakesTheCurveTheProfileOfSurfaceNineUntilF1) {
   EXPECT_GT(wave.count(0, 0, 800, 584, drawn), 5000) << "surface 9 vanished";
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
 
-  // F1 rebuilds the window and the scene: the default arch again.
+  // F1 rebuilds the window (full screen: this screen takes the mode) and the
+  // scene: the default arch again.
   x->key("F1");
-  Window question = x->wait_for_window("Chyba pri inicializacii grafickeho rezimu", 5);
-  if (question) {
-    x->answer_box(question, true);
-    x->answer_box(x->wait_for_window("Chyba"), true);
-  }
   ASSERT_TRUE(wait_until([&] { return x->maps_of("Spindora") >= 2; }, 60));
   x->move_pointer(400, 300);
   ASSERT_TRUE(app->wait_frames(3));

@@ -42,12 +42,7 @@ TEST(Shell, RefusedFullScreenModeExplainsAsksAndYesGivesTheWindow) {
   ASSERT_NE(question, 0u) << app.output();
   x.answer_box(question, true);
 
-  Window refusal = x.wait_for_window("Chyba pri inicializacii grafickeho rezimu");
-  ASSERT_NE(refusal, 0u) << "no message for the refused mode";
-  x.answer_box(refusal, true);
-  Window windowed = x.wait_for_window("Chyba");
-  ASSERT_NE(windowed, 0u) << "no question after the refused mode";
-  x.answer_box(windowed, true);
+  ASSERT_TRUE(answer_refused_mode(x, true)) << "no message or no question for the refused mode";
 
   Window window = x.wait_for_window("Spindora");
   ASSERT_NE(window, 0u) << app.output();
@@ -67,12 +62,7 @@ TEST(Shell, RefusedModeAnsweredNoClosesTheProgram) {
   Window question = x.wait_for_window("Start FullScreen?");
   ASSERT_NE(question, 0u);
   x.answer_box(question, true);
-  Window refusal = x.wait_for_window("Chyba pri inicializacii grafickeho rezimu");
-  ASSERT_NE(refusal, 0u);
-  x.answer_box(refusal, true);
-  Window windowed = x.wait_for_window("Chyba");
-  ASSERT_NE(windowed, 0u);
-  x.answer_box(windowed, false);
+  ASSERT_TRUE(answer_refused_mode(x, false));
   Window closing = x.wait_for_window("ERROR");  // "Program se uzavrie."
   ASSERT_NE(closing, 0u);
   x.answer_box(closing, true);
@@ -113,12 +103,7 @@ TEST(Shell, F1FromAWindowTriesFullScreenAndAsksAgainWhenTheModeIsRefused) {
   App app(x.name(), source_dir());
   ASSERT_NE(start_windowed(x, app), 0u) << app.output();
   x.key("F1");
-  Window refusal = x.wait_for_window("Chyba pri inicializacii grafickeho rezimu");
-  ASSERT_NE(refusal, 0u) << "F1 did not try the full-screen form";
-  x.answer_box(refusal, true);
-  Window windowed = x.wait_for_window("Chyba");
-  ASSERT_NE(windowed, 0u);
-  x.answer_box(windowed, true);
+  ASSERT_TRUE(answer_refused_mode(x, true)) << "F1 did not try the full-screen form";
   ASSERT_TRUE(wait_until([&] { return x.maps_of("Spindora") == 2; }, 30));
   Window window = x.wait_for_window("Spindora");
   ASSERT_NE(window, 0u);
