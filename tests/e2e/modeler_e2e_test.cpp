@@ -137,6 +137,9 @@ TEST_F(Modeler, F1WhileModelingNeitherCrashesNorLosesTheModeler) {
   click_at(400, 200);
   x->key("F1");
   ASSERT_TRUE(wait_until([&] { return x->maps_of("Spindora") >= 2; }, 60));
+  // The new window is mapped before its scene setup parks the cursor at
+  // (400, 300); move the pointer only once frames are being drawn.
+  ASSERT_TRUE(app->wait_frames(2)) << app->output();
   x->move_pointer(300, 300);
   ASSERT_TRUE(app->wait_frames(5)) << app->output();
   // Still modeling, on a fresh curve: the cross on black, no surfaces.
