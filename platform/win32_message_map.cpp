@@ -1,0 +1,91 @@
+// Win32 window messages to the program's Message records (see the header).
+#include "platform/win32_message_map.h"
+
+namespace {
+
+// The message numbers and parameter values as <windows.h> defines them.
+const unsigned wm_size = 0x0005;
+const unsigned wm_activate = 0x0006;
+const unsigned wm_close = 0x0010;
+const unsigned wm_keydown = 0x0100;
+const unsigned wm_keyup = 0x0101;
+const unsigned wm_syskeydown = 0x0104;
+const unsigned wm_syskeyup = 0x0105;
+const unsigned wm_lbuttondown = 0x0201;
+const unsigned wm_lbuttonup = 0x0202;
+const unsigned wm_rbuttondown = 0x0204;
+const unsigned wm_rbuttonup = 0x0205;
+const uint64_t wa_inactive = 0;
+const uint64_t size_restored = 0;
+const uint64_t size_minimized = 1;
+const uint64_t size_maximized = 2;
+
+unsigned low_word(uint64_t value) { return static_cast<unsigned>(value & 0xFFFF); }
+unsigned high_word(uint64_t value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }
+
+void add(Win32Translation& out, unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  out.message[out.count++] = Message{type, wparam, lparam};
+}
+
+// Keys and buttons: recorded, and nothing else happens to them.
+Win32Translation handled(unsigned type, uintptr_t wparam = 0) {
+  Win32Translation out;
+  add(out, type, wparam);
+  out.pass_on = false;
+  return out;
+}
+
+}  // namespace
+
+Message win32_activate_message(const Win32WindowState& state) {
+  uintptr_t words = (state.focused ? 1u : 0u) | (state.minimized ? (1u << 16) : 0u);
+  return Message{MSG_ACTIVATE, words, 0};
+}
+
+Win32Translation win32_translate_message(Win32WindowState& state, unsigned message, uint64_t wparam,
+                                         int64_t lparam) {
+  Win32Translation out;
+  switch (message) {
+    case wm_activate:
+      state.focused = low_word(wparam) != wa_inactive;
+      state.minimized = high_word(wparam) != 0;
+      out.message[out.count++] = win32_activate_message(state);
+      return out;
+    case wm_size: {
+      const uint64_t size = static_cast<uint64_t>(lparam);
+      add(out, MSG_SIZE, 0, static_cast<intptr_t>(low_word(size) | (high_word(size) << 16)));
+      // A window restored from the taskbar is activated while still
+      // minimized; its WM_SIZE is the first word that it is not any more.
+      const bool minimized = wparam == size_minimized ? true
+                             : (wparam == size_restored || wparam == size_maximized) ? false
+                                                                                      : state.minimized;
+      if (minimized != state.minimized) {
+        state.minimized = minimized;
+        out.message[out.count++] = win32_activate_message(state);
+      }
+      return out;
+    }
+    case wm_close:
+      return handled(MSG_CLOSE);  // the window stays until the teardown
+    case wm_keydown:
+      return handled(MSG_KEYDOWN, static_cast<uintptr_t>(wparam & 0xFF));
+    case wm_keyup:
+      return handled(MSG_KEYUP, static_cast<uintptr_t>(wparam & 0xFF));
+    case wm_syskeydown:
+      add(out, MSG_SYSKEYDOWN, static_cast<uintptr_t>(wparam & 0xFF));
+      return out;
+    case wm_syskeyup:
+      add(out, MSG_SYSKEYUP, static_cast<uintptr_t>(wparam & 0xFF));
+      return out;
+    case wm_lbuttondown:
+      return handled(MSG_LBUTTONDOWN);
+    case wm_lbuttonup:
+      return handled(MSG_LBUTTONUP);
+    case wm_rbuttondown:
+      return handled(MSG_RBUTTONDOWN);
+    case wm_rbuttonup:
+      return handled(MSG_RBUTTONUP);
+    default:
+      return out;  // no record; DefWindowProcA
+  }
+}

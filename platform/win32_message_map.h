@@ -1,0 +1,35 @@
+// How the Win32 window procedure turns window messages into the program's
+// Message records. Plain integers in, records out, no <windows.h>: the same
+// code runs in the Windows program and in the native unit tests.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// What the window procedure has seen of its window's state, so that
+// MSG_ACTIVATE always carries both words: the focus (low word, 0 while
+// another window has it) and the minimized flag (high word).
+struct Win32WindowState {
+  bool focused = true;
+  bool minimized = false;
+};
+
+struct Win32Translation {
+  int count = 0;        // records in message[], 0 to 2
+  Message message[2];
+  bool pass_on = true;  // also hand the message to DefWindowProcA
+};
+
+// One window message (its number and parameters as Win32 gives them) as the
+// program's records. Keys and mouse buttons, WM_CLOSE: handled here alone.
+// WM_SYSKEYDOWN / WM_SYSKEYUP (keys with Alt held, F10) become system-key
+// records, which never reach the key table, and go on to DefWindowProcA so
+// that Alt+F4 and the system menu still work. WM_ACTIVATE and WM_SIZE go on
+// too: DefWindowProcA gives the keyboard focus back on activation.
+Win32Translation win32_translate_message(Win32WindowState& state, unsigned message, uint64_t wparam,
+                                         int64_t lparam);
+
+// The MSG_ACTIVATE record of a state: low word 1 while focused, 0 otherwise;
+// high word 1 while minimized.
+Message win32_activate_message(const Win32WindowState& state);

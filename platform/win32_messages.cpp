@@ -1,0 +1,82 @@
+// The message queue on Win32. PeekMessageA takes one message without
+// waiting; TranslateMessage and DispatchMessageA hand it to the window
+// procedure, which turns it into the program's Message records (see
+// win32_message_map.h) and keeps them here until platform_peek_message
+// returns them. Messages that Windows sends to the procedure directly
+// (WM_SIZE and WM_ACTIVATE while the window is made, shown or destroyed) are
+// kept the same way, so the program sees them in the order they came.
+#include <cstdio>
+#include <deque>
+
+#include "platform/platform.h"
+#include "platform/win32_backend.h"
+#include "platform/win32_message_map.h"
+
+namespace {
+
+std::deque<Message> pending;
+Win32WindowState window_state;
+
+}  // namespace
+
+LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) window_state = Win32WindowState{};  // a new window, not minimized
+  const Win32Translation translation =
+      win32_translate_message(window_state, message, static_cast<uint64_t>(wparam), static_cast<int64_t>(lparam));
+  for (int i = 0; i < translation.count; ++i) pending.push_back(translation.message[i]);
+  switch (message) {
+    case WM_ACTIVATE:
+      win32_cursor_focus(window_state.focused && !window_state.minimized);
+      break;
+    case WM_MOVE:
+    case WM_SIZE:
+      win32_cursor_window_moved();
+      break;
+    default:
+      break;
+  }
+  if (!translation.pass_on) return 0;
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+bool platform_peek_message(Message* message) {
+  if (pending.empty()) {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+      *message = Message{MSG_QUIT, static_cast<uintptr_t>(msg.wParam), 0};
+      return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    // A message with no record of its own (WM_PAINT, mouse motion, ...) is
+    // still a message taken: the loop handles messages before it draws.
+    if (pending.empty()) {
+      *message = Message{MSG_OTHER, 0, 0};
+      return true;
+    }
+  }
+  *message = pending.front();
+  pending.pop_front();
+  return true;
+}
+
+void platform_post_quit(int code) { PostQuitMessage(code); }
+
+void platform_wait_message() {
+  if (!pending.empty()) return;
+  WaitMessage();
+}
+
+void win32_report_failure(const char* step) {
+  const DWORD error = GetLastError();
+  char reason[256] = "";
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                reason, sizeof reason, nullptr);
+  while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == ' ')) {
+    reason[--length] = '\0';
+  }
+  std::fprintf(stderr, "spindora: %s failed: %s (error %lu)\n", step, length ? reason : "no reason given",
+               static_cast<unsigned long>(error));
+  std::fflush(stderr);
+}

@@ -1,0 +1,156 @@
+// The render window on Win32, WGL and GDI: the window class "OpenGL", the
+// display-mode change, the window in its two forms, its own device context,
+// the pixel format and the WGL rendering context. Result codes pass straight
+// through: ChangeDisplaySettingsA's results are the DISPLAY_* values.
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/win32_backend.h"
+
+HWND win32_render_window = nullptr;
+
+namespace {
+
+const char* const class_name = "OpenGL";
+
+HINSTANCE instance() { return GetModuleHandleA(nullptr); }
+HWND hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+HDC hdc(DeviceContext dc) { return reinterpret_cast<HDC>(dc); }
+HGLRC hglrc(RenderContext context) { return reinterpret_cast<HGLRC>(context); }
+
+PIXELFORMATDESCRIPTOR descriptor(const PixelFormatRequest& request) {
+  PIXELFORMATDESCRIPTOR pfd = {};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = (request.draw_to_window ? PFD_DRAW_TO_WINDOW : 0) | (request.support_opengl ? PFD_SUPPORT_OPENGL : 0) |
+                (request.double_buffer ? PFD_DOUBLEBUFFER : 0);
+  pfd.iPixelType = request.rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+  pfd.cColorBits = static_cast<BYTE>(request.color_bits);
+  pfd.cAlphaBits = static_cast<BYTE>(request.alpha_bits);
+  pfd.cAccumBits = static_cast<BYTE>(request.accum_bits);
+  pfd.cDepthBits = static_cast<BYTE>(request.depth_bits);
+  pfd.cStencilBits = static_cast<BYTE>(request.stencil_bits);
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  return pfd;
+}
+
+// Frames as fast as the machine allows: no wait for the vertical retrace,
+// where the driver offers the choice (WGL_EXT_swap_control).
+void no_swap_interval() {
+  typedef BOOL(WINAPI * SwapInterval)(int);
+  PROC proc = wglGetProcAddress("wglSwapIntervalEXT");
+  if (proc) reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(proc))(0);
+}
+
+}  // namespace
+
+bool platform_register_class() {
+  WNDCLASSA window_class = {};
+  window_class.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+  window_class.lpfnWndProc = win32_window_proc;
+  window_class.hInstance = instance();
+  window_class.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WINLOGO));
+  window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  window_class.lpszClassName = class_name;
+  if (RegisterClassA(&window_class)) return true;
+  win32_report_failure("RegisterClassA");
+  return false;
+}
+
+bool platform_unregister_class() { return UnregisterClassA(class_name, instance()) != 0; }
+
+int platform_change_display(int width, int height, int bits) {
+  DEVMODEA mode = {};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = static_cast<DWORD>(width);
+  mode.dmPelsHeight = static_cast<DWORD>(height);
+  mode.dmBitsPerPel = static_cast<DWORD>(bits);
+  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+  if (result != DISP_CHANGE_SUCCESSFUL) {
+    std::fprintf(stderr, "spindora: ChangeDisplaySettingsA(%dx%dx%d) failed: result %ld\n", width, height, bits,
+                 static_cast<long>(result));
+  }
+  return static_cast<int>(result);
+}
+
+void platform_restore_display() { ChangeDisplaySettingsA(nullptr, 0); }
+
+WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
+  const DWORD ex_style = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
+  const DWORD style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+  RECT rect = {0, 0, width, height};
+  AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  HWND window = CreateWindowExA(ex_style, class_name, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance(), nullptr);
+  if (!window) {
+    win32_report_failure("CreateWindowExA");
+    return nullptr;
+  }
+  win32_render_window = window;
+  return reinterpret_cast<WindowHandle>(window);
+}
+
+bool platform_destroy_window(WindowHandle window) {
+  if (hwnd(window) == win32_render_window) {
+    win32_cursor_window_gone();
+    win32_render_window = nullptr;
+  }
+  return DestroyWindow(hwnd(window)) != 0;
+}
+
+void platform_show_window(WindowHandle window) {
+  ShowWindow(hwnd(window), SW_SHOW);
+  SetForegroundWindow(hwnd(window));
+  SetFocus(hwnd(window));
+}
+
+void platform_client_size(WindowHandle window, int* width, int* height) {
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(hwnd(window), &client);
+  *width = static_cast<int>(client.right - client.left);
+  *height = static_cast<int>(client.bottom - client.top);
+}
+
+DeviceContext platform_get_dc(WindowHandle window) {
+  HDC dc = GetDC(hwnd(window));
+  if (!dc) win32_report_failure("GetDC");
+  return reinterpret_cast<DeviceContext>(dc);
+}
+
+bool platform_release_dc(WindowHandle window, DeviceContext dc) { return ReleaseDC(hwnd(window), hdc(dc)) != 0; }
+
+int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
+  const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
+  int format = ChoosePixelFormat(hdc(dc), &pfd);
+  if (format == 0) win32_report_failure("ChoosePixelFormat");
+  return format;
+}
+
+bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
+  const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
+  if (SetPixelFormat(hdc(dc), format, &pfd)) return true;
+  win32_report_failure("SetPixelFormat");
+  return false;
+}
+
+RenderContext platform_create_context(DeviceContext dc) {
+  HGLRC context = wglCreateContext(hdc(dc));
+  if (!context) win32_report_failure("wglCreateContext");
+  return reinterpret_cast<RenderContext>(context);
+}
+
+bool platform_make_current(DeviceContext dc, RenderContext context) {
+  if (!wglMakeCurrent(hdc(dc), hglrc(context))) {
+    if (context) win32_report_failure("wglMakeCurrent");
+    return false;
+  }
+  if (context) no_swap_interval();
+  return true;
+}
+
+bool platform_delete_context(RenderContext context) { return wglDeleteContext(hglrc(context)) != 0; }
+
+void platform_swap_buffers(DeviceContext dc) {
+  if (dc) SwapBuffers(hdc(dc));
+}
