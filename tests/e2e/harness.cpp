@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -205,7 +206,32 @@ void XServer::drain_events() {
     if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display_)) {
       mapped_names_.push_back(window_name(display_, event.xmap.window));
     }
+    if (damage_event_base_ >= 0 && event.type == damage_event_base_ + XDamageNotify) {
+      const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+      if (notify.damage == damage_) {
+        ++draws_;
+        // Empty the region again, so that the next draw is reported anew.
+        XDamageSubtract(display_, damage_, None, None);
+      }
+    }
   }
+}
+
+uint64_t XServer::draws_of(const std::string& name) {
+  if (damage_event_base_ < 0) {
+    int error_base = 0;
+    if (!XDamageQueryExtension(display_, &damage_event_base_, &error_base)) damage_event_base_ = -1;
+    if (damage_event_base_ < 0) return 0;
+  }
+  drain_events();
+  Window window = find(name);
+  if (window != 0 && window != damaged_window_) {
+    if (damage_) XDamageDestroy(display_, damage_);
+    damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
+    damaged_window_ = window;
+    sync();
+  }
+  return draws_;
 }
 
 int XServer::maps_of(const std::string& name) {
@@ -299,7 +325,7 @@ void XServer::close_window(Window window) {
   sync();
 }
 
-void XServer::answer_box(Window box, bool yes) {
+void XServer::answer_box(Window box, bool yes, const std::string& no_key) {
   // A box may still be starting up when the first key arrives; press again
   // until it is gone (a box acts on the release of a key pressed in it).
   for (int attempt = 0; attempt < 5; ++attempt) {
@@ -309,7 +335,7 @@ void XServer::answer_box(Window box, bool yes) {
     // A window manager would give a new dialog the focus; without one, the
     // focus may still point at a window that is gone, and keys would be lost.
     XSetInputFocus(display_, box, RevertToPointerRoot, CurrentTime);
-    key(yes ? "Return" : "Escape", 0.05);
+    key(yes ? "Return" : no_key, 0.05);
     if (wait_until([&] { return !info(box).mapped; }, 3)) return;
   }
 }
@@ -342,7 +368,7 @@ Screenshot XServer::screenshot_window(Window window) {
 // ---- the program under test ----------------------------------------------------
 
 App::App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env,
-         const std::string& program) {
+         const std::string& program, const std::vector<std::string>& args) {
   char log_template[] = "/tmp/spindora-e2e-log-XXXXXX";
   int log_fd = mkstemp(log_template);
   log_path_ = log_template;
@@ -373,7 +399,10 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("SPINDORA_FRAME_COUNTER", counter_path_.c_str(), 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(program.c_str(), argv.data());
     _exit(127);
   }
   close(log_fd);
@@ -390,7 +419,10 @@ App::~App() {
   unlink(counter_path_.c_str());
 }
 
-uint64_t App::frames() const { return counter_ ? __atomic_load_n(counter_, __ATOMIC_RELAXED) : 0; }
+uint64_t App::frames() const {
+  if (frame_source_) return frame_source_();
+  return counter_ ? __atomic_load_n(counter_, __ATOMIC_RELAXED) : 0;
+}
 
 bool App::wait_frames(uint64_t n, double seconds) {
   uint64_t target = frames() + n;

@@ -78,11 +78,16 @@ class XServer {
   // Asks the window to close, as a window manager's close box does.
   void close_window(Window window);
   // Answers a message box: puts the pointer on it and presses Return (the
-  // default button: Yes or OK) or Escape (No).
-  void answer_box(Window box, bool yes);
+  // default button: Yes or OK) or no_key (No: Escape in SDL's boxes, the
+  // button's mnemonic "n" in Windows' Yes/No boxes, which have no Cancel).
+  void answer_box(Window box, bool yes, const std::string& no_key = "Escape");
   Screenshot screenshot(int x, int y, int width, int height);
   Screenshot screenshot_window(Window window);
   void sync();
+  // How many times the mapped window of this name has been drawn to since
+  // it was first asked about (XDamage; a window made anew is followed). A
+  // lower bound of the frames presented: draws between two calls count once.
+  uint64_t draws_of(const std::string& name);
 
  private:
   void drain_events();
@@ -90,15 +95,20 @@ class XServer {
   Display* display_ = nullptr;
   std::string name_;
   std::vector<std::string> mapped_names_;
+  int damage_event_base_ = -1;
+  Window damaged_window_ = 0;
+  unsigned long damage_ = 0;
+  uint64_t draws_ = 0;
 };
 
 class App {
  public:
   // Starts the program (by default the binary under test) on the server's
   // display in working directory cwd, with extra environment entries.
-  // display "" runs it with no DISPLAY at all.
+  // display "" runs it with no DISPLAY at all. A program given by name
+  // alone is looked up on PATH; args follow it on the command line.
   App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {},
-      const std::string& program = spindora_binary());
+      const std::string& program = spindora_binary(), const std::vector<std::string>& args = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -110,8 +120,10 @@ class App {
   int exit_signal() const { return exit_signal_; }  // 0 unless killed by a signal
   std::string output();                            // stdout and stderr so far
   pid_t pid() const { return pid_; }
-  // Frames drawn so far (counted by the preloaded frame counter).
+  // Frames drawn so far (counted by the preloaded frame counter, or by the
+  // source given here for a program the counter cannot reach).
   uint64_t frames() const;
+  void count_frames_with(std::function<uint64_t()> source) { frame_source_ = std::move(source); }
   // Waits until n more frames than now have been drawn.
   bool wait_frames(uint64_t n, double seconds = 60);
   // Resident memory of the process in KiB.
@@ -125,6 +137,7 @@ class App {
   std::string log_path_;
   std::string counter_path_;
   const volatile uint64_t* counter_ = nullptr;
+  std::function<uint64_t()> frame_source_;
 };
 
 // Polls pred until it holds or seconds have passed.

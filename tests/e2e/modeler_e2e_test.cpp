@@ -6,13 +6,9 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/picture.h"
 
 namespace {
-
-bool white(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
-bool blue(Rgb c) { return c.b > 150 && c.r < 80 && c.g < 80; }
-bool red(Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }
-bool drawn(Rgb c) { return c.r + c.g + c.b > 8; }
 
 class Modeler : public ::testing::Test {
  protected:
@@ -64,7 +60,7 @@ TEST_F(Modeler, MShowsTheCrossAtTheCursorOnBlack) {
   // The cross: arms of 5 pixels around the cursor, on a black screen.
   EXPECT_GT(s.count(294, 200 - 16 - 1, 13, 3, white), 5) << "no horizontal arm";
   EXPECT_GT(s.count(299, 200 - 16 - 6, 3, 13, white), 5) << "no vertical arm";
-  EXPECT_LT(s.count(0, 0, 800, 584, drawn), 200) << "the viewer is still drawn";
+  EXPECT_LT(s.count(0, 0, 800, 584, lit), 200) << "the viewer is still drawn";
 }
 
 TEST_F(Modeler, BezierClicksDrawAWhiteCurveWithABlueControlPolygon) {
@@ -105,7 +101,7 @@ TEST_F(Modeler, AHermiteCurveShowsItsRedTangentLines) {
 TEST_F(Modeler, FinishingMakesTheCurveTheProfileOfSurfaceNineUntilF1) {
   start(800, 600);  // full screen and windowed both work here
   Screenshot arch = surface_nine();
-  ASSERT_GT(arch.count(0, 0, 800, 584, drawn), 5000);
+  ASSERT_GT(arch.count(0, 0, 800, 584, lit), 5000);
 
   press(*x, *app, "m");
   click_at(100, 500);
@@ -117,7 +113,7 @@ TEST_F(Modeler, FinishingMakesTheCurveTheProfileOfSurfaceNineUntilF1) {
   press_button(*x, *app, 3);  // finish: back to the viewer
   ASSERT_TRUE(app->wait_frames(3));
   Screenshot wave = surface_nine();
-  EXPECT_GT(wave.count(0, 0, 800, 584, drawn), 5000) << "surface 9 vanished";
+  EXPECT_GT(wave.count(0, 0, 800, 584, lit), 5000) << "surface 9 vanished";
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
 
   // F1 rebuilds the window (full screen: this screen takes the mode) and the
@@ -144,7 +140,7 @@ TEST_F(Modeler, F1WhileModelingNeitherCrashesNorLosesTheModeler) {
   ASSERT_TRUE(app->wait_frames(5)) << app->output();
   // Still modeling, on a fresh curve: the cross on black, no surfaces.
   Screenshot s = view();
-  EXPECT_LT(s.count(0, 0, 800, 584, drawn), 200);
+  EXPECT_LT(s.count(0, 0, 800, 584, lit), 200);
   EXPECT_GT(s.count(294, 300 - 16 - 1, 13, 3, white), 5) << "no cross after the switch";
   click_at(300, 300);
   click_at(500, 200);

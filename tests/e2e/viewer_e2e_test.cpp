@@ -8,30 +8,9 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/picture.h"
 
 namespace {
-
-// The camera starts 20 units from the gallery, whose surfaces stand 5 units
-// apart: about 181 pixels on an 800 x 600 window with a 45 degree view.
-const int cell_pixels = 181;
-const int cell_half = 50;
-
-struct Cell {
-  int x, y;  // top-left of a 100 x 100 square around the surface's centre
-};
-
-Cell cell(int dx, int dy) { return Cell{400 + dx * cell_pixels - cell_half, 300 - dy * cell_pixels - cell_half}; }
-
-// The background is cleared to pure black; anything drawn over it is not.
-bool lit(Rgb c) { return c.r + c.g + c.b > 8; }
-bool black(Rgb c) { return c.r + c.g + c.b < 30; }
-bool white_text(Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150; }
-
-int lit_pixels(const Screenshot& s, Cell c) { return s.count(c.x, c.y, 2 * cell_half, 2 * cell_half, lit); }
-
-// Where the surface name goes: column 6 of the top row, "cylinder" is 8
-// characters of 11 pixels.
-int name_pixels(const Screenshot& s) { return s.count(66, 0, 88, 16, white_text); }
 
 class Viewer : public ::testing::Test {
  protected:

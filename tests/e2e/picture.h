@@ -1,0 +1,35 @@
+// How the end-to-end tests judge a screenshot of the 800 x 600 client area:
+// the colours that tell drawn from cleared, the gallery's grid places and
+// the place of the surface name. Shared by the tests of both builds (SDL and
+// Win32 under Wine), which must draw the same picture.
+#pragma once
+
+#include "tests/e2e/harness.h"
+
+// The camera starts 20 units from the gallery, whose surfaces stand 5 units
+// apart: about 181 pixels on an 800 x 600 window with a 45 degree view.
+const int cell_pixels = 181;
+const int cell_half = 50;
+
+struct Cell {
+  int x, y;  // top-left of a 100 x 100 square around the surface's centre
+};
+
+inline Cell cell(int dx, int dy) {
+  return Cell{400 + dx * cell_pixels - cell_half, 300 - dy * cell_pixels - cell_half};
+}
+
+// The background is cleared to pure black; anything drawn over it is not.
+inline bool lit(Rgb c) { return c.r + c.g + c.b > 8; }
+inline bool black(Rgb c) { return c.r + c.g + c.b < 30; }
+inline bool white_text(Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150; }
+// The modeler's colours: the white curve, blue control polygon, red tangents.
+inline bool white(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+inline bool blue(Rgb c) { return c.b > 150 && c.r < 80 && c.g < 80; }
+inline bool red(Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }
+
+inline int lit_pixels(const Screenshot& s, Cell c) { return s.count(c.x, c.y, 2 * cell_half, 2 * cell_half, lit); }
+
+// Where the surface name goes: column 6 of the top row, "cylinder" is 8
+// characters of 11 pixels.
+inline int name_pixels(const Screenshot& s) { return s.count(66, 0, 88, 16, white_text); }

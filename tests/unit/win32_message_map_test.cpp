@@ -1,0 +1,179 @@
+// The Win32 window messages as the Windows build's window procedure turns
+// them into the program's records, and what those records then do to the
+// key table and the window state through the program's own window_proc.
+// The message numbers are written out as Windows defines them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "platform/keycodes.h"
+#include "platform/win32_message_map.h"
+#include "tests/fakes/fake_gl.h"
+#include "tests/fakes/fake_platform.h"
+#include "viewer/viewer_frame.h"
+
+namespace {
+
+const unsigned WM_SIZE_ = 0x0005, WM_ACTIVATE_ = 0x0006, WM_PAINT_ = 0x000F, WM_CLOSE_ = 0x0010,
+               WM_KEYDOWN_ = 0x0100, WM_KEYUP_ = 0x0101, WM_CHAR_ = 0x0102, WM_SYSKEYDOWN_ = 0x0104,
+               WM_SYSKEYUP_ = 0x0105, WM_MOUSEMOVE_ = 0x0200, WM_LBUTTONDOWN_ = 0x0201, WM_LBUTTONUP_ = 0x0202,
+               WM_LBUTTONDBLCLK_ = 0x0203, WM_RBUTTONDOWN_ = 0x0204, WM_RBUTTONUP_ = 0x0205,
+               WM_MBUTTONDOWN_ = 0x0207;
+const uint64_t WA_INACTIVE_ = 0, WA_ACTIVE_ = 1, WA_CLICKACTIVE_ = 2;
+const uint64_t SIZE_RESTORED_ = 0, SIZE_MINIMIZED_ = 1, SIZE_MAXIMIZED_ = 2;
+
+uint64_t words(uint64_t low, uint64_t high) { return low | (high << 16); }
+unsigned low_word(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
+unsigned high_word(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
+
+class Win32Messages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_fake_platform();
+    reset_fake_gl();
+    std::memset(keys, 0, sizeof keys);
+    window_active = true;
+    modeling_mode = false;
+  }
+  // Translates one message and hands its records to the program.
+  Win32Translation deliver(unsigned message, uint64_t wparam = 0, int64_t lparam = 0) {
+    Win32Translation out = win32_translate_message(state, message, wparam, lparam);
+    for (int i = 0; i < out.count; ++i) window_proc(out.message[i]);
+    return out;
+  }
+  Win32WindowState state;
+};
+
+TEST_F(Win32Messages, KeysAndButtonsFillTheKeyTableAndStopThere) {
+  struct Case {
+    unsigned down, up;
+    uint64_t wparam;
+    int slot;
+  };
+  const Case cases[] = {
+      {WM_KEYDOWN_, WM_KEYUP_, 'T', 'T'},
+      {WM_KEYDOWN_, WM_KEYUP_, VK_ESCAPE, VK_ESCAPE},
+      {WM_KEYDOWN_, WM_KEYUP_, VK_F1, VK_F1},
+      {WM_KEYDOWN_, WM_KEYUP_, VK_ADD, VK_ADD},
+      {WM_KEYDOWN_, WM_KEYUP_, VK_SHIFT, VK_SHIFT},
+      {WM_LBUTTONDOWN_, WM_LBUTTONUP_, 0x0001 /* MK_LBUTTON */, VK_LBUTTON},
+      {WM_RBUTTONDOWN_, WM_RBUTTONUP_, 0x0002 /* MK_RBUTTON */, VK_RBUTTON},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    Win32Translation down = deliver(c.down, c.wparam, 0x001E0001);
+    EXPECT_FALSE(down.pass_on);
+    EXPECT_EQ(keys[c.slot], 1);
+    // Auto-repeat sets the key again; the release clears it.
+    deliver(c.down, c.wparam, 0x401E0001);
+    EXPECT_EQ(keys[c.slot], 1);
+    Win32Translation up = deliver(c.up, c.wparam, static_cast<int64_t>(0xC01E0001u));
+    EXPECT_FALSE(up.pass_on);
+    EXPECT_EQ(keys[c.slot], 0);
+  }
+  unsigned char none[256] = {};
+  EXPECT_EQ(std::memcmp(keys, none, sizeof keys), 0) << "a message wrote a slot it does not own";
+}
+
+TEST_F(Win32Messages, SystemKeysNeverReachTheKeyTableAndGoOnToTheSystem) {
+  // Alt+T, Alt itself, F10 and Alt+F4 come as system keys.
+  for (uint64_t vk : {uint64_t('T'), uint64_t(VK_MENU), uint64_t(VK_F10), uint64_t(0x73) /* F4 */}) {
+    SCOPED_TRACE(vk);
+    Win32Translation down = deliver(WM_SYSKEYDOWN_, vk, 0x20380001);
+    ASSERT_EQ(down.count, 1);
+    EXPECT_EQ(down.message[0].type, static_cast<unsigned>(MSG_SYSKEYDOWN));
+    EXPECT_TRUE(down.pass_on) << "Alt+F4 and the system menu need DefWindowProcA";
+    EXPECT_EQ(keys[vk], 0);
+    Win32Translation up = deliver(WM_SYSKEYUP_, vk, static_cast<int64_t>(0xE0380001u));
+    EXPECT_EQ(up.message[0].type, static_cast<unsigned>(MSG_SYSKEYUP));
+    EXPECT_TRUE(up.pass_on);
+  }
+  // A release that comes as a system key (Alt pressed while T was held)
+  // leaves the table alone; the plain release that follows clears it.
+  deliver(WM_KEYDOWN_, 'T');
+  deliver(WM_SYSKEYUP_, 'T');
+  EXPECT_EQ(keys['T'], 1);
+  deliver(WM_KEYUP_, 'T');
+  EXPECT_EQ(keys['T'], 0);
+}
+
+TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTheHighWord) {
+  struct Case {
+    uint64_t wparam;
+    unsigned low, high;
+    bool active;
+  };
+  const Case cases[] = {
+      {words(WA_ACTIVE_, 0), 1, 0, true},
+      {words(WA_CLICKACTIVE_, 0), 1, 0, true},
+      {words(WA_INACTIVE_, 0), 0, 0, true},  // another window has the focus: still drawing
+      {words(WA_INACTIVE_, 1), 0, 1, false},
+      {words(WA_ACTIVE_, 1), 1, 1, false},
+      {words(WA_INACTIVE_, 0xFFFF), 0, 1, false},  // any non-zero minimized word
+      {words(WA_ACTIVE_, 0) | (uint64_t(0xABCD) << 32), 1, 0, true},  // bits above the words
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wparam);
+    Win32Translation out = deliver(WM_ACTIVATE_, c.wparam, 0);
+    ASSERT_EQ(out.count, 1);
+    EXPECT_EQ(out.message[0].type, static_cast<unsigned>(MSG_ACTIVATE));
+    EXPECT_EQ(low_word(out.message[0].wparam), c.low);
+    EXPECT_EQ(high_word(out.message[0].wparam), c.high);
+    EXPECT_EQ(out.message[0].wparam >> 32, 0u);
+    EXPECT_EQ(window_active, c.active);
+  }
+}
+
+TEST_F(Win32Messages, SizeCarriesTheClientSizeAndEndsTheMinimizedState) {
+  Win32Translation out = deliver(WM_SIZE_, SIZE_RESTORED_, 800 | (600 << 16));
+  ASSERT_EQ(out.count, 1);
+  EXPECT_EQ(out.message[0].type, static_cast<unsigned>(MSG_SIZE));
+  EXPECT_EQ(out.message[0].lparam & 0xFFFF, 800);
+  EXPECT_EQ((out.message[0].lparam >> 16) & 0xFFFF, 600);
+  EXPECT_EQ(gl_count("glViewport"), 1);
+
+  // The largest words, and bits above them in a 64-bit LPARAM.
+  out = deliver(WM_SIZE_, SIZE_MAXIMIZED_, static_cast<int64_t>(0x12345678FFFFFFFFull));
+  EXPECT_EQ(out.message[0].lparam, static_cast<intptr_t>(0xFFFFFFFFu));
+
+  // Minimized from the title bar: the size says so before any activation.
+  out = deliver(WM_SIZE_, SIZE_MINIMIZED_, 0);
+  ASSERT_EQ(out.count, 2);
+  EXPECT_EQ(out.message[1].type, static_cast<unsigned>(MSG_ACTIVATE));
+  EXPECT_EQ(high_word(out.message[1].wparam), 1u);
+  EXPECT_FALSE(window_active);
+
+  // Restored from the taskbar: Windows activates the window while it is
+  // still minimized, and only its WM_SIZE says it is not any more.
+  deliver(WM_ACTIVATE_, words(WA_ACTIVE_, 1));
+  EXPECT_FALSE(window_active);
+  out = deliver(WM_SIZE_, SIZE_RESTORED_, 800 | (600 << 16));
+  ASSERT_EQ(out.count, 2);
+  EXPECT_EQ(low_word(out.message[1].wparam), 1u);
+  EXPECT_EQ(high_word(out.message[1].wparam), 0u);
+  EXPECT_TRUE(window_active) << "the window stays stopped after a restore";
+
+  // A plain resize while drawing says nothing about activation.
+  EXPECT_EQ(deliver(WM_SIZE_, SIZE_RESTORED_, 640 | (480 << 16)).count, 1);
+}
+
+TEST_F(Win32Messages, CloseQuitsWithoutDestroyingAndOtherMessagesOnlyGoToTheSystem) {
+  Win32Translation close = deliver(WM_CLOSE_);
+  EXPECT_EQ(close.count, 1);
+  EXPECT_FALSE(close.pass_on) << "DefWindowProcA would destroy the window before the teardown";
+  EXPECT_TRUE(fake_platform.quit_posted);
+  EXPECT_EQ(fake_platform.quit_code, 0);
+
+  for (unsigned other : {WM_PAINT_, WM_CHAR_, WM_MOUSEMOVE_, WM_LBUTTONDBLCLK_, WM_MBUTTONDOWN_}) {
+    SCOPED_TRACE(other);
+    Win32Translation out = deliver(other, 'T', 0);
+    EXPECT_EQ(out.count, 0);
+    EXPECT_TRUE(out.pass_on);
+  }
+  unsigned char none[256] = {};
+  EXPECT_EQ(std::memcmp(keys, none, sizeof keys), 0);
+}
+
+}  // namespace

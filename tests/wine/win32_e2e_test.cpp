@@ -1,0 +1,237 @@
+// The Windows build (spindora.exe, the Win32 platform layer) as a person
+// uses it, run by Wine on a private Xvfb and judged by the same screenshots
+// as the SDL build: Wine's windows and message boxes are ordinary X windows.
+// Each test runs in its own Wine prefix, a hard-linked copy of one that was
+// initialized once for the whole run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/picture.h"
+
+namespace {
+
+const char* const title = "Spindora";
+
+// Windows' Yes/No boxes have no Cancel button: Escape does nothing there,
+// the No button's mnemonic answers.
+const char* const no_key = "n";
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+class Wine : public ::testing::Test {
+ protected:
+  void start(int screen_width, int screen_height, const std::string& cwd = source_dir()) {
+    x.reset(new XServer(screen_width, screen_height));
+    ASSERT_TRUE(x->ok());
+    folder = make_temp_dir();
+    prefix = folder + "/prefix";
+    ASSERT_EQ(run("cp -al '" + std::string(SPINDORA_WINE_PREFIX) + "' '" + prefix + "'"), 0);
+    std::map<std::string, std::string> env = {
+        {"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}, {"LD_PRELOAD", ""}};
+    app.reset(new App(x->name(), cwd, env, "wine", {SPINDORA_WIN32_BINARY}));
+    // The preloaded frame counter cannot reach Wine's GL: count the draws
+    // into the window instead (a lower bound of the frames presented).
+    XServer* server = x.get();
+    app->count_frames_with([server] { return server->draws_of(title); });
+  }
+  void TearDown() override {
+    if (app && app->running()) {
+      move_pointer(400, 300);
+      hold("Escape");
+      EXPECT_TRUE(app->wait_exit());
+      EXPECT_EQ(app->exit_code(), 0) << app->output();
+    }
+    app.reset();
+    if (!prefix.empty()) run("WINEPREFIX='" + prefix + "' wineserver -k >/dev/null 2>&1");
+    if (!folder.empty()) run("rm -rf '" + folder + "'");
+  }
+
+  // The usual start: No to the question, then the window drawing frames.
+  Window start_windowed() {
+    Window question = x->wait_for_window("Start FullScreen?", 60);
+    if (!question) return 0;
+    x->answer_box(question, false, no_key);
+    return wait_for_drawing_window();
+  }
+  Window wait_for_drawing_window() {
+    window = x->wait_for_window(title, 60);
+    if (!window) return 0;
+    TopWindow info = x->info(window);
+    origin_x = info.x;
+    origin_y = info.y;
+    move_pointer(400, 300);  // keys go to the window under the pointer
+    return app->wait_frames(3, 60) ? window : 0;
+  }
+  // The pointer in the window's client coordinates.
+  void move_pointer(int px, int py) { x->move_pointer(origin_x + px, origin_y + py); }
+  // Holds a key until the program has presented frames with it held. Draws
+  // are counted from the server's side, so a frame drawn before the key
+  // arrived may count: wait for a few.
+  void hold(const std::string& keysym) {
+    x->key_down(keysym);
+    app->wait_frames(4, 30);
+    x->key_up(keysym);
+  }
+  void hold_button(int button) {
+    x->button_down(button);
+    app->wait_frames(4, 30);
+    x->button_up(button);
+  }
+  Screenshot shot(int frames = 4) {
+    app->wait_frames(frames, 30);
+    return x->screenshot(origin_x, origin_y, 800, 600);
+  }
+  // The picture below the top row (frame rate, cursor position).
+  Screenshot view(int frames = 4) {
+    app->wait_frames(frames, 30);
+    return x->screenshot(origin_x, origin_y + 16, 800, 584);
+  }
+  Screenshot surface_nine() {
+    move_pointer(400, 300);
+    x->key_down("9");
+    Screenshot s = view(6);
+    x->key_up("9");
+    return s;
+  }
+
+  std::unique_ptr<XServer> x;
+  std::unique_ptr<App> app;
+  std::string folder, prefix;
+  Window window = 0;
+  int origin_x = 0, origin_y = 0;
+};
+
+TEST_F(Wine, NoOpensTheWindowWithTheGalleryAndEscEndsWithZero) {
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  TopWindow info = x->info(window);
+  EXPECT_EQ(info.width, 800);
+  EXPECT_EQ(info.height, 600);
+
+  Screenshot s = shot(6);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      EXPECT_GT(lit_pixels(s, cell(dx, dy)), 2000) << "no surface at grid place " << dx << "," << dy;
+    }
+  EXPECT_GT(lit_pixels(s, cell(0, 0)), 9000);
+  EXPECT_GT(s.count(0, 0, 44, 16, white_text), 10) << "no frame rate";
+  EXPECT_EQ(name_pixels(s), 0);
+
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit()) << "Esc did not end the program";
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  EXPECT_EQ(x->find(title), 0u);
+}
+
+TEST_F(Wine, ADigitLTAndHChangeThePicture) {
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("a");  // a still picture, so that views can be compared
+
+  x->key_down("1");
+  Screenshot one = shot();
+  EXPECT_GT(lit_pixels(one, cell(0, 0)), 9000);
+  for (int dx : {-1, 1}) EXPECT_EQ(lit_pixels(one, cell(dx, 0)), 0) << "a gallery surface is still drawn";
+  EXPECT_GT(name_pixels(one), 30) << "no surface name";
+  Cell middle = cell(0, 0);
+  Rgb base = one.mean(middle.x, middle.y, 100, 100);
+
+  hold("t");  // untextured: the material's white
+  Rgb plain = shot().mean(middle.x, middle.y, 100, 100);
+  EXPECT_GT(plain.r, 200);
+  EXPECT_NEAR(plain.r, plain.b, 10);
+  hold("t");
+
+  hold("l");  // lit from the eye: darker on the whole, the edges darkest
+  Screenshot lit_picture = shot();
+  Rgb lit_mean = lit_picture.mean(middle.x, middle.y, 100, 100);
+  EXPECT_LT(lit_mean.r + lit_mean.g + lit_mean.b, base.r + base.g + base.b);
+  hold("l");
+  x->key_up("1");
+
+  Screenshot before = view();
+  x->key_down("h");
+  Screenshot help = view(6);
+  x->key_up("h");
+  Screenshot after = view(6);
+  EXPECT_GT(help.differing(before, 40), 3000);
+  EXPECT_GT(help.count(165, 80, 60, 16, white_text), before.count(165, 80, 60, 16, white_text) + 20)
+      << "no \"Control keys:\" line";
+  EXPECT_LT(after.differing(before, 40), 300) << "the help stayed after H was released";
+}
+
+TEST_F(Wine, ModelerClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSurfaceNine) {
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("a");
+  Screenshot arch = surface_nine();
+  ASSERT_GT(arch.count(0, 0, 800, 584, lit), 5000);
+
+  hold("m");
+  auto click_at = [&](int px, int py) {
+    move_pointer(px, py);
+    app->wait_frames(2, 30);
+    hold_button(1);
+  };
+  click_at(200, 400);
+  click_at(400, 150);
+  move_pointer(600, 400);
+  Screenshot curve = view();
+  EXPECT_GT(curve.count(0, 0, 800, 584, blue), 100) << "no control polygon";
+  EXPECT_GT(curve.count(0, 0, 800, 584, white), 100) << "no curve";
+  // The control polygon's first leg starts where the first click was.
+  EXPECT_GT(curve.count(190, 400 - 16 - 30, 40, 40, blue), 3) << "the first point is not under the pointer";
+  EXPECT_GT(curve.count(380, 250 - 16, 40, 60, white), 3);
+
+  click_at(550, 150);
+  move_pointer(700, 500);
+  app->wait_frames(2, 30);
+  hold_button(3);  // finish: back to the viewer, the curve is surface 9
+  ASSERT_TRUE(app->wait_frames(3, 30));
+  Screenshot wave = surface_nine();
+  EXPECT_GT(wave.count(0, 0, 800, 584, lit), 5000) << "surface 9 vanished";
+  EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
+}
+
+TEST_F(Wine, F1WithoutTheFullScreenModeExplainsAsksAndYesGivesAWindowAgain) {
+  start(1024, 768);  // no 800 x 600 mode on this screen
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  x->key("F1");
+  Window refusal = x->wait_for_window("Chyba pri inicializacii grafickeho rezimu", 60);
+  ASSERT_NE(refusal, 0u) << "no message for the refused mode";
+  x->answer_box(refusal, true, no_key);
+  Window question = x->wait_for_window("Chyba", 60);
+  ASSERT_NE(question, 0u) << "no question whether to go on in a window";
+  x->answer_box(question, true, no_key);
+  ASSERT_TRUE(wait_until([&] { return x->maps_of(title) >= 2; }, 60)) << "no new window";
+  ASSERT_NE(wait_for_drawing_window(), 0u) << app->output();
+  EXPECT_EQ(x->info(window).width, 800);
+  EXPECT_EQ(x->info(window).height, 600);
+  EXPECT_GT(lit_pixels(shot(), cell(0, 0)), 9000) << "the new window does not draw the gallery";
+}
+
+TEST_F(Wine, AMissingDataFileIsReportedThenTheProgramEndsWithZero) {
+  std::string data = make_temp_dir();
+  ASSERT_EQ(run("mkdir -p '" + data + "/data' && cp '" + source_dir() + "/data/font.bmp' '" + data + "/data/'"), 0);
+  start(1024, 768, data);
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, false, no_key);
+  for (const std::string caption : {"data/earth.bmp", "ERROR"}) {
+    Window box = x->wait_for_window(caption, 60);
+    ASSERT_NE(box, 0u) << "no box captioned " << caption;
+    x->answer_box(box, true, no_key);
+    ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
+  }
+  ASSERT_TRUE(app->wait_exit()) << "the program did not end after the messages";
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  run("rm -rf '" + data + "'");
+}
+
+}  // namespace
