@@ -5,13 +5,9 @@
 #include "app/main_loop.h"
 
 #include "app/render_window.h"
-#include "app/scene.h"
 #include "platform/keycodes.h"
+#include "render/projection.h"
 #include "viewer/viewer_frame.h"
-
-KeyState keys;
-bool fullscreen = true;
-bool window_active = true;
 
 namespace {
 const char* const window_title = "Spindora";

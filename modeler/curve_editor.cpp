@@ -14,11 +14,10 @@
 
 #include <new>
 
-#include "app/main_loop.h"
 #include "modeler/curve_drawing.h"
 #include "platform/keycodes.h"
-#include "surface/profile.h"
-#include "viewer/camera.h"
+#include "state/input.h"
+#include "state/profile.h"
 
 CurveEditor* curve_editor = nullptr;
 int32_t curve_kind = 1;

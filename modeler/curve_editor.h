@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "surface/vec3f.h"
+#include "state/vec3f.h"
 
 class CurveEditor {
  public:

@@ -16,18 +16,16 @@
 #include <cstdio>
 #include <new>
 
-#include "app/main_loop.h"
-#include "app/render_window.h"
-#include "app/scene.h"
 #include "modeler/curve_editor.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
+#include "render/projection.h"
 #include "render/textures.h"
-#include "surface/profile.h"
-#include "viewer/camera.h"
-#include "viewer/viewer_frame.h"
+#include "state/flags.h"
+#include "state/input.h"
+#include "state/profile.h"
 
 namespace {
 

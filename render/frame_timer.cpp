@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 
 FrameTimer frame_timer;
-float frames_per_second = 0.0f;
 char fps_text[20];
 
 void timer_start(FrameTimer& timer) {

@@ -14,14 +14,10 @@
 #include <memory>
 #include <new>
 
-#include "render/frame_timer.h"
+#include "state/animation.h"
+#include "state/flags.h"
+#include "state/profile.h"
 #include "surface/bezier.h"
-#include "viewer/viewer_frame.h"
-
-int32_t surface_kind = 0;
-float animation_phase = 0.0f;
-Vec3f* profile_points = nullptr;
-int32_t profile_point_count = 0;
 
 namespace {
 

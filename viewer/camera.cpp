@@ -7,13 +7,9 @@
 
 #include <cmath>
 
-#include "app/main_loop.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
-#include "render/frame_timer.h"
-
-Camera camera = {0.0f, 0.0f, 20.0f, 0.0f, 0.0f};
-int32_t cursor_pos[2] = {0, 0};
+#include "state/animation.h"
 
 namespace {
 

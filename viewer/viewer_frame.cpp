@@ -5,25 +5,17 @@
 
 #include <GL/gl.h>
 
-#include "app/main_loop.h"
-#include "app/render_window.h"
-#include "app/scene.h"
 #include "modeler/curve_editor.h"
 #include "platform/keycodes.h"
-#include "platform/platform.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
+#include "render/projection.h"
 #include "render/textures.h"
+#include "state/animation.h"
+#include "state/flags.h"
+#include "state/input.h"
 #include "surface/mesh.h"
-#include "surface/profile.h"
 #include "viewer/camera.h"
-
-bool lighting_on = false;
-bool wireframe_on = false;
-bool texturing_on = true;
-bool smooth_normals_on = true;
-bool animation_on = true;
-bool modeling_mode = false;
 
 const char* const surface_names[10] = {nullptr,
                                        "cylinder",

@@ -8,6 +8,7 @@
 
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
+#include "render/projection.h"
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
