@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Checks that the program's includes follow the order of its folders
+# (scripts/check_includes.sh), then:
 # Builds and runs every test: unit and call-level tests on the fakes, the
 # end-to-end tests of the real program under Xvfb, all of them again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
@@ -6,6 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
+
+echo "== include order"
+scripts/check_includes.sh
+
 scripts/ensure_packages.sh test
 
 jobs=$(nproc)
