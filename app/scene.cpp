@@ -10,6 +10,7 @@
 #include "render/frame_timer.h"
 #include "render/textures.h"
 #include "state/profile.h"
+#include "state/screen.h"
 
 bool setup_scene() {
   if (!load_textures()) return false;
@@ -41,7 +42,7 @@ bool setup_scene() {
   build_font();
   timer_start(frame_timer);
   platform_show_cursor(false);
-  platform_set_cursor(400, 300);
+  platform_set_cursor(rest_x, rest_y);
 
   // The previous profile, if any, was freed by the teardown before this open.
   profile_points = new Vec3f[3]{{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};

@@ -5,6 +5,10 @@
 
 #include "state/vec3f.h"
 
+// The two kinds of control curve.
+constexpr int32_t bezier_kind = 1;
+constexpr int32_t hermite_kind = 2;
+
 class CurveEditor {
  public:
   explicit CurveEditor(int32_t kind);
@@ -24,7 +28,7 @@ class CurveEditor {
 };
 
 extern CurveEditor* curve_editor;  // the live editor; null outside the modeler
-extern int32_t curve_kind;         // 1 Bezier, 2 Hermite: kind of the next editor
+extern int32_t curve_kind;         // bezier_kind or hermite_kind: kind of the next editor
 
 void draw_modeler_frame();
 void free_curve_data();

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "state/flags.h"
+#include "state/screen.h"
 #include "state/window.h"
 
 void resize_perspective(int width, int height) {
@@ -25,15 +26,15 @@ void resize_editor_ortho(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(-1.0, 799.0, 0.0, 600.0, -1.0, 1.0);
+  glOrtho(-1.0, editor_max_x, 0.0, screen_height, -1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
 void render_area_size(int& width, int& height) {
   if (fullscreen) {
-    width = 800;
-    height = 600;
+    width = screen_width;
+    height = screen_height;
   } else {
     platform_client_size(window_handle, &width, &height);
   }
