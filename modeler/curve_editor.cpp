@@ -34,9 +34,6 @@ Vec3f cursor_position() {
   return {static_cast<float>(cursor_pos[0]), static_cast<float>(editor_max_y - cursor_pos[1]), 0.0f};
 }
 
-Vec3f minus(const Vec3f& a, const Vec3f& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3f plus(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
 // Replaces array by a new one of new_size entries holding its first kept
 // entries. False, with array untouched, when there is no memory.
 bool reallocate(Vec3f*& array, int32_t kept, int32_t new_size) {

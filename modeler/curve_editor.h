@@ -31,4 +31,7 @@ extern CurveEditor* curve_editor;  // the live editor; null outside the modeler
 extern int32_t curve_kind;         // bezier_kind or hermite_kind: kind of the next editor
 
 void draw_modeler_frame();
+// The editor projection for the render area's size, with the font texture
+// bound: the view the modeler's frames draw in, set on entering the modeler.
+void set_up_editor_view();
 void free_curve_data();

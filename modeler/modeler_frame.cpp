@@ -38,11 +38,7 @@ constexpr int key_2 = '2';
 
 void start_lost_editor() {
   curve_editor = new (std::nothrow) CurveEditor(curve_kind);
-  int width = 0;
-  int height = 0;
-  render_area_size(width, height);
-  resize_editor_ortho(width, height);
-  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  set_up_editor_view();
 }
 
 void draw_cursor_cross() {
@@ -113,6 +109,14 @@ void print_overlay_texts() {
 }
 
 }  // namespace
+
+void set_up_editor_view() {
+  int width = 0;
+  int height = 0;
+  render_area_size(width, height);
+  resize_editor_ortho(width, height);
+  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+}
 
 void draw_modeler_frame() {
   if (keys[key_m]) {

@@ -9,7 +9,6 @@
 #include "platform/keycodes.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
-#include "render/projection.h"
 #include "render/textures.h"
 #include "state/animation.h"
 #include "state/flags.h"
@@ -86,11 +85,7 @@ void draw_surface() {
 
 void enter_modeler() {
   modeling_mode = !modeling_mode;
-  int width = 0;
-  int height = 0;
-  render_area_size(width, height);
-  resize_editor_ortho(width, height);
-  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  set_up_editor_view();
   // The modeler sets no polygon mode of its own and its text must be filled.
   if (wireframe_on) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
