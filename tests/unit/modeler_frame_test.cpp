@@ -57,23 +57,6 @@ class ModelerFrame : public ::testing::Test {
     for (int key : pressed) keys[key] = 1;
     draw_modeler_frame();
   }
-
-  // The frame rate and the texts can be read only through the real timer
-  // and font; while theirs are still placeholders the tests that read them
-  // are skipped.
-  static bool timer_and_font_measure_and_print() {
-    reset_fake_gl();
-    print_in_place(0, 0, "A", 0);
-    const bool prints = gl_count("glCallLists") == 1;
-    frames_per_second = -1.0f;
-    timer_start(frame_timer);
-    fake_platform.counter_value += fake_platform.counter_frequency / 50;
-    measure_frame_rate();
-    const bool measures = frames_per_second != -1.0f;
-    reset_fake_gl();
-    timer_start(frame_timer);
-    return prints && measures;
-  }
 };
 
 // The projection maps the editor's plane (x -1..799, y 0..600) onto the
@@ -232,7 +215,6 @@ TEST_F(ModelerFrame, FinishingReturnsToTheViewer) {
 // The frame rate, the cursor position and the kind line on row 0; the help
 // while H is held, its credit line in (0.9, 0.9, 1.0).
 TEST_F(ModelerFrame, OverlayTexts) {
-  if (!timer_and_font_measure_and_print()) GTEST_SKIP() << "frame timer or font still a placeholder";
   curve_kind = 2;
   frame(10, 10, {'M'});
   fake_platform.counter_value += fake_platform.counter_frequency / 40;
