@@ -18,6 +18,7 @@
 #include "surface/profile.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/unit/modeler_gl_trace.h"
+#include "tests/unit/source_tree.h"
 #include "viewer/camera.h"
 #include "viewer/viewer_frame.h"
 
@@ -46,6 +47,7 @@ class ModelerFrame : public ::testing::Test {
     curve_kind = 1;
     fullscreen = true;
   }
+  WorkingDirectory in_source_tree;  // re-opening the window runs scene setup, which reads data/
 
   // One frame with the cursor at (x, y) and the given keys pressed; the call
   // records of GL and platform hold this frame only.
