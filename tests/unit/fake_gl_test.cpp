@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/fakes/fake_gl.h"
@@ -136,6 +137,8 @@ const RuleCase rule_cases[] = {
      },
      GL_STACK_UNDERFLOW, [] { return fake_gl.modelview.size() == 32; }},
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class FakeGlRules : public ::testing::TestWithParam<RuleCase> {
  protected:
