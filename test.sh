@@ -37,15 +37,13 @@ asan_runtime=$(g++ -print-file-name=libasan.so)
 (cd build-asan && ctest -j "$jobs" --output-on-failure)
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS SPINDORA_E2E_PRELOAD
 
-if [[ -f tests/fuzz/CMakeLists.txt ]]; then
-  echo "== fuzzing the BMP reader"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target bmp_fuzz
-  corpus=$(mktemp -d)
-  cp tests/fuzz/corpus/* "$corpus"/
-  ASAN_OPTIONS=allocator_may_return_null=1 build-fuzz/tests/fuzz/bmp_fuzz -max_total_time="${FUZZ_SECONDS:-60}" \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
-  rm -rf "$corpus"
-fi
+echo "== fuzzing the BMP reader"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target bmp_fuzz
+corpus=$(mktemp -d)
+cp tests/fuzz/corpus/* "$corpus"/
+ASAN_OPTIONS=allocator_may_return_null=1 build-fuzz/tests/fuzz/bmp_fuzz -max_total_time="${FUZZ_SECONDS:-60}" \
+  -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+rm -rf "$corpus"
 echo "== all tests passed"
