@@ -78,6 +78,11 @@ bool platform_peek_message(Message* message) {
   return true;
 }
 
+void platform_wait_message() {
+  if (quit_posted || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_WaitEvent(nullptr);
+}
+
 void platform_post_quit(int code) {
   quit_posted = true;
   quit_code = code;

@@ -144,6 +144,12 @@ bool platform_peek_message(Message* message) {
   return true;
 }
 
+void platform_wait_message() {
+  record("wait_message");
+  if (fake_platform.quit_posted || !fake_platform.messages.empty()) return;
+  if (fake_platform.on_empty_queue) fake_platform.on_empty_queue();
+}
+
 void platform_post_quit(int code) {
   record("post_quit");
   fake_platform.quit_posted = true;
