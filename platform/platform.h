@@ -59,12 +59,19 @@ struct PixelFormatRequest {
   int stencil_bits;
 };
 
-// Start-up steps that fail (video system, display mode, window, pixel
-// format, GL context, making it current) print one line on stderr naming the
-// step and the system's reason (SDL_GetError(), GetLastError() text) before
-// the program shows its own message box. With no display at all the line says
-// that no display could be opened and names DISPLAY / WAYLAND_DISPLAY.
+// Start-up steps that fail (video system, display mode, window, device
+// context, pixel format, GL context, making it current) leave the system's
+// reason in platform_last_error(); the program prints it on stderr, one line
+// naming the step, before its own message box. With no display at all the
+// reason says that no display could be opened and names DISPLAY /
+// WAYLAND_DISPLAY.
 //
+// The reason the last failing call of this section gave, as one line of text
+// without a trailing newline (SDL: SDL_GetError(); Win32: the FormatMessage
+// text of GetLastError()); never null, "" when there is none. Valid until the
+// next platform call.
+const char* platform_last_error();
+
 // Registering the window class brings up the video system; false when there
 // is none (no display).
 bool platform_register_class();
@@ -129,24 +136,29 @@ void platform_post_quit(int code);
 // The mouse belongs to the program only while its window has the input
 // focus. Without the focus, platform_set_cursor does nothing, the pointer is
 // shown and free whatever platform_show_cursor asked, and platform_get_cursor
-// returns the point last set, so a mouse look turns by nothing. The first
-// read after the focus comes back returns the point last set as well (no
-// jump); the visibility asked for applies again.
+// does not move: it returns the point last set (in pointing mode, below: the
+// position last read), so a mouse look turns by nothing and the modeler's
+// cross stays where it was. The first read after the focus comes back returns
+// that point as well (no jump); the visibility asked for applies again.
 //
 // The core does not say whether it is looking (the viewer parks the cursor
 // at a rest point every frame and reads the offset) or pointing (the modeler
 // reads the position and never parks): the platform tells the two apart from
 // the calls themselves.
 //   look mode     begins with a platform_set_cursor while the window has the
-//                 focus. The pointer cannot leave the window however fast it
+//                 focus and the pointer is over its client area (so that the
+//                 title bar stays usable after a click on it gave the
+//                 focus). The pointer cannot leave the window however fast it
 //                 moves (SDL: relative mouse mode; Win32: ClipCursor to the
 //                 client rectangle); a read returns the point last set plus
-//                 the motion since that set.
+//                 the motion since that set. A set outside look mode only
+//                 records the point.
 //   pointing mode begins with a platform_get_cursor that follows another read
 //                 with no set between them. Reads return the pointer's
 //                 absolute client position; the pointer is free. On the
 //                 switch the pointer is put where the look left it, so the
 //                 position read does not jump.
+// Losing the focus ends look mode; pointing mode outlasts it.
 void platform_show_cursor(bool show);
 void platform_get_cursor(int* x, int* y);
 void platform_set_cursor(int x, int y);

@@ -15,12 +15,19 @@ SDL_Window* fullscreen_window = nullptr;
 SDL_Window* sdl_window(WindowHandle window) { return reinterpret_cast<SDL_Window*>(window); }
 SDL_Window* sdl_window(DeviceContext dc) { return reinterpret_cast<SDL_Window*>(dc); }
 
+// The reason of the last failing step, for platform_last_error().
+char last_error[512] = "";
+
+void remember_error(const char* reason) { SDL_strlcpy(last_error, reason ? reason : "", sizeof last_error); }
+
 int bits_distance(const SDL_DisplayMode& mode, int bits) {
   int d = static_cast<int>(SDL_BITSPERPIXEL(mode.format)) - bits;
   return d < 0 ? -d : d;
 }
 
 }  // namespace
+
+const char* platform_last_error() { return last_error; }
 
 bool platform_register_class() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

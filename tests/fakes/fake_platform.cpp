@@ -41,6 +41,8 @@ int platform_message_box(const char* text, const char* caption, unsigned style) 
   return answer;
 }
 
+const char* platform_last_error() { return fake_platform.last_error.c_str(); }
+
 int platform_change_display(int width, int height, int bits) {
   char detail[64];
   std::snprintf(detail, sizeof detail, "change_display:%dx%dx%d", width, height, bits);
