@@ -1,7 +1,9 @@
 // The entry point and the only loop: the start question, the window procedure
-// that fills the key table, and a message loop that never waits. Whenever no
-// message is pending one frame is drawn and presented; Esc ends the program
-// and F1 switches between full-screen and windowed mode by reopening.
+// that fills the key table, and a message loop that never waits while the
+// window is shown. Whenever no message is pending one frame is drawn and
+// presented; Esc ends the program and F1 switches between full-screen and
+// windowed mode by reopening. Minimized, the loop sleeps until the next
+// message.
 #include "app/main_loop.h"
 
 #include "app/render_window.h"
@@ -15,15 +17,56 @@ bool window_active = true;
 
 namespace {
 const char* const window_title = "Spindora";
+
+// A press that no frame has seen yet, and a release that came before any
+// frame saw its press: that release waits until one frame has run, so a tap
+// shorter than a frame still acts once.
+KeyState unseen_press = {};
+KeyState release_after_frame = {};
+
+void key_pressed(unsigned code) {
+  keys[code] = 1;
+  unseen_press[code] = 1;
+  release_after_frame[code] = 0;
+}
+
+void key_released(unsigned code) {
+  if (unseen_press[code]) {
+    release_after_frame[code] = 1;
+  } else {
+    keys[code] = 0;
+  }
+}
+
+// Without the focus no key can be released in this window: all read as up.
+void release_all_keys() {
+  for (unsigned code = 0; code < 256; ++code) {
+    keys[code] = 0;
+    unseen_press[code] = 0;
+    release_after_frame[code] = 0;
+  }
+}
+
 const int window_width = 800;
 const int window_height = 600;
 const int window_bits = 16;
 }  // namespace
 
+void frame_saw_keys() {
+  for (unsigned code = 0; code < 256; ++code) {
+    unseen_press[code] = 0;
+    if (release_after_frame[code]) {
+      release_after_frame[code] = 0;
+      keys[code] = 0;
+    }
+  }
+}
+
 void window_proc(const Message& message) {
   switch (message.type) {
     case MSG_ACTIVATE:
       window_active = ((message.wparam >> 16) & 0xFFFF) == 0;
+      if ((message.wparam & 0xFFFF) == 0) release_all_keys();
       break;
     case MSG_SIZE: {
       int width = static_cast<int>(message.lparam & 0xFFFF);
@@ -41,22 +84,22 @@ void window_proc(const Message& message) {
       platform_post_quit(0);
       break;
     case MSG_KEYDOWN:
-      keys[message.wparam & 0xFF] = 1;
+      key_pressed(message.wparam & 0xFF);
       break;
     case MSG_KEYUP:
-      keys[message.wparam & 0xFF] = 0;
+      key_released(message.wparam & 0xFF);
       break;
     case MSG_LBUTTONDOWN:
-      keys[VK_LBUTTON] = 1;
+      key_pressed(VK_LBUTTON);
       break;
     case MSG_LBUTTONUP:
-      keys[VK_LBUTTON] = 0;
+      key_released(VK_LBUTTON);
       break;
     case MSG_RBUTTONDOWN:
-      keys[VK_RBUTTON] = 1;
+      key_pressed(VK_RBUTTON);
       break;
     case MSG_RBUTTONUP:
-      keys[VK_RBUTTON] = 0;
+      key_released(VK_RBUTTON);
       break;
     default:
       // System keys (Alt held, F10) and everything else: no effect here.
@@ -81,7 +124,12 @@ int spindora_main() {
       window_proc(message);
       continue;
     }
-    if (window_active) draw_viewer_frame();
+    if (!window_active) {
+      // Minimized: nothing is drawn or presented until a message comes.
+      platform_wait_message();
+      continue;
+    }
+    draw_viewer_frame();
     if (keys[VK_ESCAPE]) {
       done = true;  // this frame is not presented
     } else {
@@ -95,6 +143,7 @@ int spindora_main() {
         return 0;
       }
     }
+    frame_saw_keys();
   }
 
   close_render_window();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/platform.h"
+#include "platform/sdl_internal.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ bool platform_register_class() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // The viewer's look on X11: relative mouse mode in the form that measures
+  // each motion from the window's centre and puts the pointer back there.
+  // For the 800 x 600 client that centre is the rest point (400, 300), so a
+  // pointer on the rest point turns nothing, as the parked cursor never did.
+  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   return true;
 }
 
@@ -137,11 +143,13 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
     if (mode_pending) SDL_SetWindowDisplayMode(window, &pending_mode);
     fullscreen_window = window;
   }
+  sdl_cursor_window(window);
   return reinterpret_cast<WindowHandle>(window);
 }
 
 bool platform_destroy_window(WindowHandle window) {
   if (sdl_window(window) == fullscreen_window) fullscreen_window = nullptr;
+  sdl_cursor_window(nullptr);
   SDL_DestroyWindow(sdl_window(window));
   return true;
 }
@@ -149,6 +157,9 @@ bool platform_destroy_window(WindowHandle window) {
 void platform_show_window(WindowHandle window) {
   SDL_ShowWindow(sdl_window(window));
   SDL_RaiseWindow(sdl_window(window));
+  // The input focus too, as the window asks for it: a window manager may
+  // refuse, but on a server without one nothing else would give it.
+  SDL_SetWindowInputFocus(sdl_window(window));
 }
 
 void platform_client_size(WindowHandle window, int* width, int* height) {
