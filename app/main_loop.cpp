@@ -7,60 +7,17 @@
 #include "app/main_loop.h"
 
 #include "app/render_window.h"
-#include "app/scene.h"
 #include "platform/keycodes.h"
+#include "render/projection.h"
+#include "state/screen.h"
 #include "viewer/viewer_frame.h"
-
-KeyState keys;
-bool fullscreen = true;
-bool window_active = true;
 
 namespace {
 const char* const window_title = "Spindora";
-
-// A press that no frame has seen yet, and a release that came before any
-// frame saw its press: that release waits until one frame has run, so a tap
-// shorter than a frame still acts once.
-KeyState unseen_press = {};
-KeyState release_after_frame = {};
-
-void key_pressed(unsigned code) {
-  keys[code] = 1;
-  unseen_press[code] = 1;
-  release_after_frame[code] = 0;
-}
-
-void key_released(unsigned code) {
-  if (unseen_press[code]) {
-    release_after_frame[code] = 1;
-  } else {
-    keys[code] = 0;
-  }
-}
-
-// Without the focus no key can be released in this window: all read as up.
-void release_all_keys() {
-  for (unsigned code = 0; code < 256; ++code) {
-    keys[code] = 0;
-    unseen_press[code] = 0;
-    release_after_frame[code] = 0;
-  }
-}
-
-const int window_width = 800;
-const int window_height = 600;
+const int window_width = screen_width;
+const int window_height = screen_height;
 const int window_bits = 16;
 }  // namespace
-
-void frame_saw_keys() {
-  for (unsigned code = 0; code < 256; ++code) {
-    unseen_press[code] = 0;
-    if (release_after_frame[code]) {
-      release_after_frame[code] = 0;
-      keys[code] = 0;
-    }
-  }
-}
 
 void window_proc(const Message& message) {
   switch (message.type) {
@@ -84,22 +41,22 @@ void window_proc(const Message& message) {
       platform_post_quit(0);
       break;
     case MSG_KEYDOWN:
-      key_pressed(message.wparam & 0xFF);
+      press_key(message.wparam & 0xFF);
       break;
     case MSG_KEYUP:
-      key_released(message.wparam & 0xFF);
+      release_key(message.wparam & 0xFF);
       break;
     case MSG_LBUTTONDOWN:
-      key_pressed(VK_LBUTTON);
+      press_key(VK_LBUTTON);
       break;
     case MSG_LBUTTONUP:
-      key_released(VK_LBUTTON);
+      release_key(VK_LBUTTON);
       break;
     case MSG_RBUTTONDOWN:
-      key_pressed(VK_RBUTTON);
+      press_key(VK_RBUTTON);
       break;
     case MSG_RBUTTONUP:
-      key_released(VK_RBUTTON);
+      release_key(VK_RBUTTON);
       break;
     default:
       // System keys (Alt held, F10) and everything else: no effect here.

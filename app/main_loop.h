@@ -2,19 +2,11 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "state/flags.h"  // fullscreen and window_active, written by the loop
+#include "state/input.h"  // keys, filled by window_proc
 
-typedef unsigned char KeyState[256];
-
-extern KeyState keys;
-extern bool fullscreen;
-extern bool window_active;
-
-// Records keys and mouse buttons, resizes, activates, quits. A release that
-// arrives before any frame saw its press is held back until one frame has
-// run; losing the focus releases every key.
+// Records keys and mouse buttons (see press_key and release_key), resizes,
+// activates, quits; losing the focus releases every key.
 void window_proc(const Message& message);
-// Called after each drawn frame: every press has now been seen, and the
-// releases held back take effect.
-void frame_saw_keys();
 // The whole program: start question, window, loop, teardown. Exit code.
 int spindora_main();

@@ -6,14 +6,12 @@
 
 #include <cstdio>
 
-#include "app/main_loop.h"
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
 #include "render/font.h"
+#include "render/projection.h"
+#include "state/flags.h"
 
-WindowHandle window_handle = nullptr;
-DeviceContext device_context = nullptr;
-RenderContext render_context = nullptr;
 PixelFormatRequest pixel_format_descriptor;
 
 namespace {
@@ -140,15 +138,6 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
     return false;
   }
   return true;
-}
-
-void render_area_size(int& width, int& height) {
-  if (fullscreen) {
-    width = 800;
-    height = 600;
-  } else {
-    platform_client_size(window_handle, &width, &height);
-  }
 }
 
 void close_render_window() {
