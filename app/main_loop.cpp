@@ -1,7 +1,9 @@
 // The entry point and the only loop: the start question, the window procedure
-// that fills the key table, and a message loop that never waits. Whenever no
-// message is pending one frame is drawn and presented; Esc ends the program
-// and F1 switches between full-screen and windowed mode by reopening.
+// that fills the key table, and a message loop that never waits while the
+// window is shown. Whenever no message is pending one frame is drawn and
+// presented; Esc ends the program and F1 switches between full-screen and
+// windowed mode by reopening. Minimized, the loop sleeps until the next
+// message.
 #include "app/main_loop.h"
 
 #include "app/render_window.h"
@@ -21,6 +23,7 @@ void window_proc(const Message& message) {
   switch (message.type) {
     case MSG_ACTIVATE:
       window_active = ((message.wparam >> 16) & 0xFFFF) == 0;
+      if ((message.wparam & 0xFFFF) == 0) release_all_keys();
       break;
     case MSG_SIZE: {
       int width = static_cast<int>(message.lparam & 0xFFFF);
@@ -38,22 +41,22 @@ void window_proc(const Message& message) {
       platform_post_quit(0);
       break;
     case MSG_KEYDOWN:
-      keys[message.wparam & 0xFF] = 1;
+      press_key(message.wparam & 0xFF);
       break;
     case MSG_KEYUP:
-      keys[message.wparam & 0xFF] = 0;
+      release_key(message.wparam & 0xFF);
       break;
     case MSG_LBUTTONDOWN:
-      keys[VK_LBUTTON] = 1;
+      press_key(VK_LBUTTON);
       break;
     case MSG_LBUTTONUP:
-      keys[VK_LBUTTON] = 0;
+      release_key(VK_LBUTTON);
       break;
     case MSG_RBUTTONDOWN:
-      keys[VK_RBUTTON] = 1;
+      press_key(VK_RBUTTON);
       break;
     case MSG_RBUTTONUP:
-      keys[VK_RBUTTON] = 0;
+      release_key(VK_RBUTTON);
       break;
     default:
       // System keys (Alt held, F10) and everything else: no effect here.
@@ -78,7 +81,12 @@ int spindora_main() {
       window_proc(message);
       continue;
     }
-    if (window_active) draw_viewer_frame();
+    if (!window_active) {
+      // Minimized: nothing is drawn or presented until a message comes.
+      platform_wait_message();
+      continue;
+    }
+    draw_viewer_frame();
     if (keys[VK_ESCAPE]) {
       done = true;  // this frame is not presented
     } else {
@@ -92,6 +100,7 @@ int spindora_main() {
         return 0;
       }
     }
+    frame_saw_keys();
   }
 
   close_render_window();

@@ -5,7 +5,8 @@
 #include "state/flags.h"  // fullscreen and window_active, written by the loop
 #include "state/input.h"  // keys, filled by window_proc
 
-// Records keys and mouse buttons, resizes, activates, quits.
+// Records keys and mouse buttons (see press_key and release_key), resizes,
+// activates, quits; losing the focus releases every key.
 void window_proc(const Message& message);
 // The whole program: start question, window, loop, teardown. Exit code.
 int spindora_main();

@@ -4,6 +4,8 @@
 // releases whatever exists in the reverse order and never stops early.
 #include "app/render_window.h"
 
+#include <cstdio>
+
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
 #include "render/font.h"
@@ -33,8 +35,17 @@ void creation_failure(const char* text) {
   platform_message_box(text, "ERROR", BOX_OK | BOX_ICON_WARNING);
 }
 
-// Tears down what exists, then reports the failed step.
-bool fail_after_teardown(const char* text) {
+// One line on stderr: the platform step that failed and the system's reason.
+// Read at once: the teardown that follows makes platform calls of its own.
+void print_step_failure(const char* step) {
+  const char* reason = platform_last_error();
+  std::fprintf(stderr, "spindora: %s failed: %s\n", step, reason[0] ? reason : "no reason given");
+}
+
+// Names the failed step on stderr, tears down what exists, then shows the
+// step's message.
+bool fail_after_teardown(const char* step, const char* text) {
+  print_step_failure(step);
   close_render_window();
   creation_failure(text);
   return false;
@@ -65,6 +76,7 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   fullscreen = fullscreen_mode;
 
   if (!platform_register_class()) {
+    print_step_failure("starting the video system");
     creation_failure("Chyba pri registracii triedy okna.");
     return false;
   }
@@ -72,6 +84,7 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   if (fullscreen) {
     int result = platform_change_display(width, height, bits);
     if (result != DISPLAY_CHANGED) {
+      print_step_failure("changing the display mode");
       if (const char* text = display_change_message(result)) {
         platform_message_box(text, "Chyba pri inicializacii grafickeho rezimu", BOX_OK | BOX_ICON_ERROR);
       }
@@ -86,7 +99,7 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   }
 
   window_handle = platform_create_window(title, width, height, fullscreen);
-  if (!window_handle) return fail_after_teardown("Chyba pri tvorbe okna.");
+  if (!window_handle) return fail_after_teardown("creating the window", "Chyba pri tvorbe okna.");
 
   if (!descriptor_filled) {
     fill_pixel_format_descriptor(bits);
@@ -94,18 +107,18 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   }
 
   device_context = platform_get_dc(window_handle);
-  if (!device_context) return fail_after_teardown("Nejde vytvorit GL Device Context.");
+  if (!device_context) return fail_after_teardown("getting the device context", "Nejde vytvorit GL Device Context.");
 
   int format = platform_choose_pixel_format(device_context, &pixel_format_descriptor);
-  if (format == 0) return fail_after_teardown("Nejde nájst PixelFormat.");
+  if (format == 0) return fail_after_teardown("choosing a pixel format", "Nejde nájst PixelFormat.");
   if (!platform_set_pixel_format(device_context, format, &pixel_format_descriptor)) {
-    return fail_after_teardown("Nejde nastavit PixelFormat.");
+    return fail_after_teardown("setting the pixel format", "Nejde nastavit PixelFormat.");
   }
 
   render_context = platform_create_context(device_context);
-  if (!render_context) return fail_after_teardown("Nejde vytvorit GL Rendering Context.");
+  if (!render_context) return fail_after_teardown("creating the GL context", "Nejde vytvorit GL Rendering Context.");
   if (!platform_make_current(device_context, render_context)) {
-    return fail_after_teardown("Nejde aktivovat GL Rendering Context.");
+    return fail_after_teardown("making the GL context current", "Nejde aktivovat GL Rendering Context.");
   }
 
   platform_show_window(window_handle);
@@ -119,7 +132,11 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
     resize_perspective(client_width, client_height);
   }
 
-  if (!setup_scene()) return fail_after_teardown("Chyba pri inicializácii.");
+  if (!setup_scene()) {
+    close_render_window();
+    creation_failure("Chyba pri inicializácii.");
+    return false;
+  }
   return true;
 }
 

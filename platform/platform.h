@@ -59,6 +59,19 @@ struct PixelFormatRequest {
   int stencil_bits;
 };
 
+// Start-up steps that fail (video system, display mode, window, device
+// context, pixel format, GL context, making it current) leave the system's
+// reason in platform_last_error(); the program prints it on stderr, one line
+// naming the step, before its own message box. With no display at all the
+// reason says that no display could be opened and names DISPLAY /
+// WAYLAND_DISPLAY.
+//
+// The reason the last failing call of this section gave, as one line of text
+// without a trailing newline (SDL: SDL_GetError(); Win32: the FormatMessage
+// text of GetLastError()); never null, "" when there is none. Valid until the
+// next platform call.
+const char* platform_last_error();
+
 // Registering the window class brings up the video system; false when there
 // is none (no display).
 bool platform_register_class();
@@ -84,7 +97,8 @@ void platform_swap_buffers(DeviceContext dc);
 // ---- messages ------------------------------------------------------------
 enum : unsigned {
   MSG_NONE = 0,
-  MSG_ACTIVATE,      // wparam high word: 1 while minimized
+  MSG_ACTIVATE,      // wparam low word: 0 when the window lost the input focus,
+                     // non-zero while it has it; high word: 1 while minimized
   MSG_SIZE,          // lparam: width in the low word, height in the high word
   MSG_CLOSE,
   MSG_QUIT,          // wparam: exit code
@@ -107,10 +121,44 @@ struct Message {
 
 // Takes one pending message without waiting. False when the queue is empty.
 bool platform_peek_message(Message* message);
+// Blocks until a message is pending (returns at once if one is, or if a quit
+// has been posted); takes nothing from the queue. The loop waits here instead
+// of spinning while the window is minimized.
+void platform_wait_message();
 // Queues MSG_QUIT with the exit code.
 void platform_post_quit(int code);
 
-// ---- cursor (screen coordinates) ------------------------------------------
+// ---- cursor (client coordinates of the render window) ---------------------
+// Positions are pixels of the render window's client area, origin top left;
+// in full screen, and for a window whose client area is at the screen
+// origin, they equal screen coordinates.
+//
+// The mouse belongs to the program only while its window has the input
+// focus. Without the focus, platform_set_cursor does nothing, the pointer is
+// shown and free whatever platform_show_cursor asked, and platform_get_cursor
+// does not move: it returns the point last set (in pointing mode, below: the
+// position last read), so a mouse look turns by nothing and the modeler's
+// cross stays where it was. The first read after the focus comes back returns
+// that point as well (no jump); the visibility asked for applies again.
+//
+// The core does not say whether it is looking (the viewer parks the cursor
+// at a rest point every frame and reads the offset) or pointing (the modeler
+// reads the position and never parks): the platform tells the two apart from
+// the calls themselves.
+//   look mode     begins with a platform_set_cursor while the window has the
+//                 focus and the pointer is over its client area (so that the
+//                 title bar stays usable after a click on it gave the
+//                 focus). The pointer cannot leave the window however fast it
+//                 moves (SDL: relative mouse mode; Win32: ClipCursor to the
+//                 client rectangle); a read returns the point last set plus
+//                 the motion since that set. A set outside look mode only
+//                 records the point.
+//   pointing mode begins with a platform_get_cursor that follows another read
+//                 with no set between them. Reads return the pointer's
+//                 absolute client position; the pointer is free. On the
+//                 switch the pointer is put where the look left it, so the
+//                 position read does not jump.
+// Losing the focus ends look mode; pointing mode outlasts it.
 void platform_show_cursor(bool show);
 void platform_get_cursor(int* x, int* y);
 void platform_set_cursor(int x, int y);

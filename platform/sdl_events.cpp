@@ -5,16 +5,26 @@
 
 #include "platform/key_table.h"
 #include "platform/platform.h"
+#include "platform/sdl_internal.h"
 
 namespace {
 
 bool quit_posted = false;
 int quit_code = 0;
 bool minimized = false;
+bool focused = true;
+Uint32 window_id = 0;  // the render window these two describe
 
 Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
 
-Message activate_message() { return make(MSG_ACTIVATE, minimized ? (1u << 16) : 0u); }
+// Low word: the focus; high word: minimized.
+Message activate_message() { return make(MSG_ACTIVATE, (minimized ? (1u << 16) : 0u) | (focused ? 1u : 0u)); }
+
+Message focus_message(bool gained) {
+  focused = gained;
+  sdl_cursor_focus(gained);
+  return activate_message();
+}
 
 Message translate_key(const SDL_KeyboardEvent& key, bool down) {
   const int vk = vk_from_sdl_key(key.keysym.sym);
@@ -27,6 +37,14 @@ Message translate(const SDL_Event& event) {
     case SDL_QUIT:
       return make(MSG_CLOSE);
     case SDL_WINDOWEVENT:
+      // A window made anew starts shown and focused; events of a window
+      // already destroyed (after F1) say nothing about the current one.
+      if (window_id != sdl_render_window_id()) {
+        window_id = sdl_render_window_id();
+        minimized = false;
+        focused = true;
+      }
+      if (event.window.windowID != window_id) return make(MSG_OTHER);
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           return make(MSG_CLOSE);
@@ -43,8 +61,9 @@ Message translate(const SDL_Event& event) {
           minimized = false;
           return activate_message();
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          return focus_message(true);
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          return activate_message();
+          return focus_message(false);
         default:
           return make(MSG_OTHER);
       }
@@ -76,6 +95,11 @@ bool platform_peek_message(Message* message) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&event)) return false;
   *message = translate(event);
   return true;
+}
+
+void platform_wait_message() {
+  if (quit_posted || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_WaitEvent(nullptr);
 }
 
 void platform_post_quit(int code) {

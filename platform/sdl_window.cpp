@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/platform.h"
+#include "platform/sdl_internal.h"
 
 namespace {
 
@@ -15,6 +16,32 @@ SDL_Window* fullscreen_window = nullptr;
 SDL_Window* sdl_window(WindowHandle window) { return reinterpret_cast<SDL_Window*>(window); }
 SDL_Window* sdl_window(DeviceContext dc) { return reinterpret_cast<SDL_Window*>(dc); }
 
+// The reason of the last failing step, for platform_last_error().
+char last_error[512] = "";
+
+void remember_error(const char* reason) { SDL_strlcpy(last_error, reason ? reason : "", sizeof last_error); }
+void remember_sdl_error() { remember_error(SDL_GetError()); }
+
+// How the display variables stand, for the message that no display opened.
+void describe_display_variable(const char* name, char* out, size_t size) {
+  const char* value = SDL_getenv(name);
+  if (value && value[0]) {
+    SDL_snprintf(out, size, "%s=\"%s\"", name, value);
+  } else {
+    SDL_snprintf(out, size, "%s is not set", name);
+  }
+}
+
+void remember_no_display(const char* detail) {
+  char x11[160];
+  char wayland[160];
+  describe_display_variable("DISPLAY", x11, sizeof x11);
+  describe_display_variable("WAYLAND_DISPLAY", wayland, sizeof wayland);
+  char reason[sizeof last_error];
+  SDL_snprintf(reason, sizeof reason, "no display could be opened (%s, %s): %s", x11, wayland, detail);
+  remember_error(reason);
+}
+
 int bits_distance(const SDL_DisplayMode& mode, int bits) {
   int d = static_cast<int>(SDL_BITSPERPIXEL(mode.format)) - bits;
   return d < 0 ? -d : d;
@@ -22,16 +49,29 @@ int bits_distance(const SDL_DisplayMode& mode, int bits) {
 
 }  // namespace
 
+const char* platform_last_error() { return last_error; }
+
 bool platform_register_class() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    remember_no_display(SDL_GetError());
+    return false;
+  }
   // SDL falls back to drivers that show nothing on any screen; without a
   // real display there is no window to open.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    char detail[96];
+    SDL_snprintf(detail, sizeof detail, "only SDL's \"%s\" video driver, which shows nothing, started", driver);
+    remember_no_display(detail);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // The viewer's look on X11: relative mouse mode in the form that measures
+  // each motion from the window's centre and puts the pointer back there.
+  // For the 800 x 600 client that centre is the rest point (400, 300), so a
+  // pointer on the rest point turns nothing, as the parked cursor never did.
+  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   return true;
 }
 
@@ -41,9 +81,15 @@ bool platform_unregister_class() {
 }
 
 int platform_change_display(int width, int height, int bits) {
-  if (width <= 0 || height <= 0 || bits <= 0) return DISPLAY_BAD_PARAM;
+  if (width <= 0 || height <= 0 || bits <= 0) {
+    remember_error("the requested mode has no size or no colour depth");
+    return DISPLAY_BAD_PARAM;
+  }
   int count = SDL_GetNumDisplayModes(0);
-  if (count < 0) return DISPLAY_FAILED;
+  if (count < 0) {
+    remember_sdl_error();
+    return DISPLAY_FAILED;
+  }
   bool found = false;
   SDL_DisplayMode best = {};
   for (int i = 0; i < count; ++i) {
@@ -53,7 +99,12 @@ int platform_change_display(int width, int height, int bits) {
     if (!found || bits_distance(mode, bits) < bits_distance(best, bits)) best = mode;
     found = true;
   }
-  if (!found) return DISPLAY_BAD_MODE;
+  if (!found) {
+    char reason[128];
+    SDL_snprintf(reason, sizeof reason, "the display offers no %d x %d mode (it has %d modes)", width, height, count);
+    remember_error(reason);
+    return DISPLAY_BAD_MODE;
+  }
   pending_mode = best;
   mode_pending = true;
   return DISPLAY_CHANGED;
@@ -84,16 +135,21 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   flags |= fullscreen ? (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS) : SDL_WINDOW_RESIZABLE;
   SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags);
-  if (!window) return nullptr;
+  if (!window) {
+    remember_sdl_error();
+    return nullptr;
+  }
   if (fullscreen) {
     if (mode_pending) SDL_SetWindowDisplayMode(window, &pending_mode);
     fullscreen_window = window;
   }
+  sdl_cursor_window(window);
   return reinterpret_cast<WindowHandle>(window);
 }
 
 bool platform_destroy_window(WindowHandle window) {
   if (sdl_window(window) == fullscreen_window) fullscreen_window = nullptr;
+  sdl_cursor_window(nullptr);
   SDL_DestroyWindow(sdl_window(window));
   return true;
 }
@@ -101,6 +157,9 @@ bool platform_destroy_window(WindowHandle window) {
 void platform_show_window(WindowHandle window) {
   SDL_ShowWindow(sdl_window(window));
   SDL_RaiseWindow(sdl_window(window));
+  // The input focus too, as the window asks for it: a window manager may
+  // refuse, but on a server without one nothing else would give it.
+  SDL_SetWindowInputFocus(sdl_window(window));
 }
 
 void platform_client_size(WindowHandle window, int* width, int* height) {
@@ -112,21 +171,35 @@ DeviceContext platform_get_dc(WindowHandle window) { return reinterpret_cast<Dev
 bool platform_release_dc(WindowHandle, DeviceContext) { return true; }
 
 int platform_choose_pixel_format(DeviceContext, const PixelFormatRequest* request) {
-  if (!request || !request->draw_to_window || !request->support_opengl || !request->rgba) return 0;
+  if (!request || !request->draw_to_window || !request->support_opengl || !request->rgba) {
+    remember_error("only RGBA OpenGL formats that draw to a window are offered");
+    return 0;
+  }
   return 1;
 }
 
-bool platform_set_pixel_format(DeviceContext, int format, const PixelFormatRequest*) { return format == 1; }
+bool platform_set_pixel_format(DeviceContext, int format, const PixelFormatRequest*) {
+  if (format == 1) return true;
+  remember_error("no such pixel format");
+  return false;
+}
 
 RenderContext platform_create_context(DeviceContext dc) {
   SDL_GLContext context = SDL_GL_CreateContext(sdl_window(dc));
-  if (!context) return nullptr;
+  if (!context) {
+    remember_sdl_error();
+    return nullptr;
+  }
   // The attributes are minimums; check that what was granted is usable.
   int double_buffer = 0;
   int depth = 0;
   SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffer);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
   if (!double_buffer || depth < 16) {
+    char reason[128];
+    SDL_snprintf(reason, sizeof reason, "the context has %s and a %d-bit depth buffer (double buffer, 16 bits needed)",
+                 double_buffer ? "a double buffer" : "no double buffer", depth);
+    remember_error(reason);
     SDL_GL_DeleteContext(context);
     return nullptr;
   }
@@ -135,8 +208,10 @@ RenderContext platform_create_context(DeviceContext dc) {
 }
 
 bool platform_make_current(DeviceContext dc, RenderContext context) {
-  if (!context) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
-  return SDL_GL_MakeCurrent(sdl_window(dc), reinterpret_cast<SDL_GLContext>(context)) == 0;
+  SDL_Window* window = context ? sdl_window(dc) : nullptr;
+  if (SDL_GL_MakeCurrent(window, reinterpret_cast<SDL_GLContext>(context)) == 0) return true;
+  remember_sdl_error();
+  return false;
 }
 
 bool platform_delete_context(RenderContext context) {

@@ -1,6 +1,7 @@
 // What the Win32 files of the platform layer share among themselves (never
 // included outside platform/win32_*.cpp): the one render window, the window
-// procedure, and the cursor's reaction to the focus.
+// procedure, the cursor's reaction to the focus, and the reason of the last
+// failure.
 #pragma once
 
 #define WIN32_LEAN_AND_MEAN
@@ -13,6 +14,8 @@ extern HWND win32_render_window;
 // platform_peek_message and answers the rest with DefWindowProcA.
 LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// A new render window exists: nothing is captured, the focus is presumed.
+void win32_cursor_window_made();
 // The focus came or went, or the window moved: hide or show the cursor,
 // confine or free the pointer.
 void win32_cursor_focus(bool focused);
@@ -20,6 +23,9 @@ void win32_cursor_window_moved();
 // The render window is about to go away: free the pointer.
 void win32_cursor_window_gone();
 
-// One line on stderr: the failed step and the system's reason for the last
-// error (GetLastError), e.g. "spindora: CreateWindowExA failed: ...".
-void win32_report_failure(const char* step);
+// Keeps the reason of a failed call for platform_last_error(): the call's
+// name and the system's text of GetLastError(), e.g.
+// "CreateWindowExA: Invalid window handle. (error 1400)".
+void win32_remember_failure(const char* call);
+// Keeps a reason given as text.
+void win32_remember_reason(const char* reason);

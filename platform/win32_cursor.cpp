@@ -1,85 +1,123 @@
-// The mouse cursor on Win32, in the render window's client coordinates
+// The mouse cursor on Win32, in client coordinates of the render window
 // (GetCursorPos / SetCursorPos work on the screen; ScreenToClient and
-// ClientToScreen translate). While the window has the focus and the program
-// has hidden the cursor (the viewer's mouse look, the modeler's own cross),
-// the pointer is confined to the client area with ClipCursor, so however
-// fast the mouse moves between two frames it stays in the window. While
-// another window has the focus the mouse is left alone: the cursor shows,
-// nothing confines or moves it, and reading it returns the point last set,
-// so the mouse look turns by nothing; the first read after the focus comes
-// back does the same, so there is no jump.
+// ClientToScreen translate). The rules of looking and pointing are in
+// cursor_mode.cpp, shared with the SDL layer. Win32 has no relative mouse
+// mode of its own: a look confines the pointer to the client area with
+// ClipCursor and puts it back at the client centre after each read of its
+// motion, so the motion never runs into the edge of the window.
+#include "platform/cursor_mode.h"
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
 
 namespace {
 
-bool focused = false;
-bool hide_wanted = false;  // what the program asked for
-bool hidden = false;       // what ShowCursor has been told
-bool resync = false;       // the next read returns the point last set
-POINT last_set = {0, 0};
-
-bool owns_mouse() { return win32_render_window && focused && hide_wanted; }
-
-// Brings ShowCursor's count and the confinement in line with the state.
-void apply() {
-  const bool hide = owns_mouse();
-  if (hide != hidden) {
-    ShowCursor(hide ? FALSE : TRUE);
-    hidden = hide;
-  }
-  if (hide) {
-    RECT client;
-    GetClientRect(win32_render_window, &client);
-    POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
-    MapWindowPoints(win32_render_window, nullptr, corners, 2);
-    RECT clip = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-    ClipCursor(&clip);
-  } else {
-    ClipCursor(nullptr);
-  }
+POINT screen_point(int x, int y) {
+  POINT point = {x, y};
+  ClientToScreen(win32_render_window, &point);
+  return point;
 }
+
+RECT client_on_screen() {
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(win32_render_window, &client);
+  POINT corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+  MapWindowPoints(win32_render_window, nullptr, corners, 2);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+class Win32Backend : public CursorBackend {
+ public:
+  void capture(bool on) override {
+    captured_ = on && win32_render_window;
+    if (!captured_) {
+      ClipCursor(nullptr);
+      return;
+    }
+    confine();
+    recentre();
+  }
+  void show_pointer(bool show) override {
+    // ShowCursor keeps a count; only its sign matters here.
+    if (show == shown_) return;
+    ShowCursor(show ? TRUE : FALSE);
+    shown_ = show;
+  }
+  void warp(int x, int y) override {
+    if (!win32_render_window) return;
+    const POINT point = screen_point(x, y);
+    SetCursorPos(point.x, point.y);
+    reference_ = POINT{x, y};
+  }
+  void position(int* x, int* y) override {
+    const POINT point = client_position();
+    *x = static_cast<int>(point.x);
+    *y = static_cast<int>(point.y);
+  }
+  void motion(int* dx, int* dy) override {
+    const POINT point = client_position();
+    *dx = static_cast<int>(point.x - reference_.x);
+    *dy = static_cast<int>(point.y - reference_.y);
+    if (captured_) {
+      recentre();
+    } else {
+      reference_ = point;
+    }
+  }
+  bool pointer_over_client() override {
+    if (!win32_render_window) return false;
+    POINT point;
+    if (!GetCursorPos(&point)) return false;
+    const RECT client = client_on_screen();
+    return WindowFromPoint(point) == win32_render_window && PtInRect(&client, point);
+  }
+  // The window moved or changed size: the confinement follows it.
+  void window_moved() {
+    if (captured_) confine();
+  }
+  void window_gone() {
+    if (captured_) ClipCursor(nullptr);
+    captured_ = false;
+  }
+
+ private:
+  POINT client_position() {
+    POINT point = reference_;
+    if (win32_render_window && GetCursorPos(&point)) ScreenToClient(win32_render_window, &point);
+    return point;
+  }
+  void confine() {
+    const RECT clip = client_on_screen();
+    ClipCursor(&clip);
+  }
+  void recentre() {
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(win32_render_window, &client);
+    warp(static_cast<int>((client.right - client.left) / 2), static_cast<int>((client.bottom - client.top) / 2));
+  }
+
+  bool captured_ = false;
+  bool shown_ = true;
+  POINT reference_ = {0, 0};  // client point the next motion is measured from
+};
+
+Win32Backend backend;
+CursorMode cursor(backend);
 
 }  // namespace
 
-void win32_cursor_focus(bool now_focused) {
-  if (now_focused && !focused) resync = true;
-  focused = now_focused;
-  apply();
-}
+void win32_cursor_window_made() { cursor.window_changed(); }
 
-void win32_cursor_window_moved() {
-  if (owns_mouse()) apply();
-}
+void win32_cursor_focus(bool focused) { cursor.focus_changed(focused); }
+
+void win32_cursor_window_moved() { backend.window_moved(); }
 
 void win32_cursor_window_gone() {
-  focused = false;
-  apply();
+  cursor.window_changed();
+  backend.window_gone();
 }
 
-void platform_show_cursor(bool show) {
-  hide_wanted = !show;
-  apply();
-}
+void platform_show_cursor(bool show) { cursor.show(show); }
 
-void platform_get_cursor(int* x, int* y) {
-  POINT point = last_set;
-  if (win32_render_window && focused && !resync) {
-    if (GetCursorPos(&point)) {
-      ScreenToClient(win32_render_window, &point);
-    } else {
-      point = last_set;
-    }
-  }
-  if (focused) resync = false;
-  *x = static_cast<int>(point.x);
-  *y = static_cast<int>(point.y);
-}
+void platform_get_cursor(int* x, int* y) { cursor.get(x, y); }
 
-void platform_set_cursor(int x, int y) {
-  last_set = POINT{x, y};
-  if (!win32_render_window || !focused) return;
-  POINT point = last_set;
-  ClientToScreen(win32_render_window, &point);
-  SetCursorPos(point.x, point.y);
-}
+void platform_set_cursor(int x, int y) { cursor.set(x, y); }

@@ -68,7 +68,13 @@ void platform_wait_message() {
   WaitMessage();
 }
 
-void win32_report_failure(const char* step) {
+namespace {
+char last_error[512] = "";
+}  // namespace
+
+void win32_remember_reason(const char* reason) { std::snprintf(last_error, sizeof last_error, "%s", reason); }
+
+void win32_remember_failure(const char* call) {
   const DWORD error = GetLastError();
   char reason[256] = "";
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
@@ -76,7 +82,8 @@ void win32_report_failure(const char* step) {
   while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == ' ')) {
     reason[--length] = '\0';
   }
-  std::fprintf(stderr, "spindora: %s failed: %s (error %lu)\n", step, length ? reason : "no reason given",
-               static_cast<unsigned long>(error));
-  std::fflush(stderr);
+  std::snprintf(last_error, sizeof last_error, "%s: %s (error %lu)", call, length ? reason : "no reason given",
+                static_cast<unsigned long>(error));
 }
+
+const char* platform_last_error() { return last_error; }

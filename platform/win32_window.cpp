@@ -53,7 +53,7 @@ bool platform_register_class() {
   window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   window_class.lpszClassName = class_name;
   if (RegisterClassA(&window_class)) return true;
-  win32_report_failure("RegisterClassA");
+  win32_remember_failure("RegisterClassA");
   return false;
 }
 
@@ -68,8 +68,10 @@ int platform_change_display(int width, int height, int bits) {
   mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
   if (result != DISP_CHANGE_SUCCESSFUL) {
-    std::fprintf(stderr, "spindora: ChangeDisplaySettingsA(%dx%dx%d) failed: result %ld\n", width, height, bits,
-                 static_cast<long>(result));
+    char reason[128];
+    std::snprintf(reason, sizeof reason, "ChangeDisplaySettingsA(%dx%dx%d) returned %ld", width, height, bits,
+                  static_cast<long>(result));
+    win32_remember_reason(reason);
   }
   return static_cast<int>(result);
 }
@@ -84,10 +86,11 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
   HWND window = CreateWindowExA(ex_style, class_name, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance(), nullptr);
   if (!window) {
-    win32_report_failure("CreateWindowExA");
+    win32_remember_failure("CreateWindowExA");
     return nullptr;
   }
   win32_render_window = window;
+  win32_cursor_window_made();
   return reinterpret_cast<WindowHandle>(window);
 }
 
@@ -114,7 +117,7 @@ void platform_client_size(WindowHandle window, int* width, int* height) {
 
 DeviceContext platform_get_dc(WindowHandle window) {
   HDC dc = GetDC(hwnd(window));
-  if (!dc) win32_report_failure("GetDC");
+  if (!dc) win32_remember_failure("GetDC");
   return reinterpret_cast<DeviceContext>(dc);
 }
 
@@ -123,26 +126,26 @@ bool platform_release_dc(WindowHandle window, DeviceContext dc) { return Release
 int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
   const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
   int format = ChoosePixelFormat(hdc(dc), &pfd);
-  if (format == 0) win32_report_failure("ChoosePixelFormat");
+  if (format == 0) win32_remember_failure("ChoosePixelFormat");
   return format;
 }
 
 bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
   const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
   if (SetPixelFormat(hdc(dc), format, &pfd)) return true;
-  win32_report_failure("SetPixelFormat");
+  win32_remember_failure("SetPixelFormat");
   return false;
 }
 
 RenderContext platform_create_context(DeviceContext dc) {
   HGLRC context = wglCreateContext(hdc(dc));
-  if (!context) win32_report_failure("wglCreateContext");
+  if (!context) win32_remember_failure("wglCreateContext");
   return reinterpret_cast<RenderContext>(context);
 }
 
 bool platform_make_current(DeviceContext dc, RenderContext context) {
   if (!wglMakeCurrent(hdc(dc), hglrc(context))) {
-    if (context) win32_report_failure("wglMakeCurrent");
+    if (context) win32_remember_failure("wglMakeCurrent");
     return false;
   }
   if (context) no_swap_interval();

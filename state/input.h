@@ -9,4 +9,16 @@
 typedef unsigned char KeyState[256];
 
 extern KeyState keys;
-extern int32_t cursor_pos[2];  // screen cursor position, read once per frame
+extern int32_t cursor_pos[2];  // cursor position in client pixels, read once per frame
+
+// The key table's writers. A press sets the key at once. A release that comes
+// before any frame has seen its press is held back until one frame has run,
+// so a tap shorter than a frame still counts as down for exactly one frame.
+void press_key(unsigned code);
+void release_key(unsigned code);
+// Every key up at once, nothing held back (the focus went elsewhere: no key
+// can be released in this window any more).
+void release_all_keys();
+// Called after each frame: every press has been seen, and the releases held
+// back take effect.
+void frame_saw_keys();

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -163,6 +164,7 @@ XServer::XServer(int width, int height) {
 }
 
 XServer::~XServer() {
+  window_manager_.reset();
   if (display_) XCloseDisplay(display_);
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
@@ -194,9 +196,87 @@ std::vector<TopWindow> XServer::windows() {
     w.height = attributes.height;
     w.mapped = attributes.map_state == IsViewable;
     out.push_back(w);
+    // A window manager's frame has no name; the program's window is inside
+    // it, listed with its position on the screen.
+    if (w.name.empty()) add_framed_clients(w.id, &out);
   }
   if (children) XFree(children);
   return out;
+}
+
+void XServer::add_framed_clients(Window frame, std::vector<TopWindow>* out) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, frame, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, children[i], &attributes)) continue;
+    std::string name = window_name(display_, children[i]);
+    if (name.empty()) continue;
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, children[i], root, 0, 0, &x, &y, &child);
+    out->push_back(TopWindow{children[i], name, x, y, attributes.width, attributes.height,
+                             attributes.map_state == IsViewable});
+  }
+  if (children) XFree(children);
+}
+
+Window XServer::frame_of(Window client) {
+  Window root, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, client, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
+}
+
+bool XServer::start_window_manager() {
+  window_manager_.reset(new App(name_, "/tmp", {}, "/usr/bin/openbox"));
+  // A running manager names itself on the root window.
+  Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  return wait_until(
+      [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &n, &after, &data) == Success &&
+                     n == 1;
+        if (data) XFree(data);
+        return found && window_manager_->running();
+      },
+      30);
+}
+
+void XServer::activate(Window client) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = client;
+  event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // as a pager or task bar asks
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  sync();
+}
+
+void XServer::minimize(Window client) {
+  XIconifyWindow(display_, client, DefaultScreen(display_));
+  sync();
+}
+
+Window XServer::focus() {
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focused, &revert);
+  return focused;
+}
+
+void XServer::move_window(Window client, int x, int y) {
+  XMoveWindow(display_, client, x, y);
+  sync();
 }
 
 void XServer::drain_events() {
@@ -265,6 +345,11 @@ bool XServer::wait_for_no_window(const std::string& name, double seconds) {
 
 void XServer::move_pointer(int x, int y) {
   XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
+  sync();
+}
+
+void XServer::move_pointer_by(int dx, int dy) {
+  XTestFakeRelativeMotionEvent(display_, dx, dy, CurrentTime);
   sync();
 }
 
@@ -427,6 +512,22 @@ uint64_t App::frames() const {
 bool App::wait_frames(uint64_t n, double seconds) {
   uint64_t target = frames() + n;
   return wait_until([&] { return frames() >= target || !running(); }, seconds) && frames() >= target;
+}
+
+double App::cpu_seconds() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name (which may hold spaces) in parentheses:
+  // utime and stime are the 12th and 13th of them.
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i) {
+    if (i >= 12) ticks += std::atof(field.c_str());
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 long App::resident_kib() const {

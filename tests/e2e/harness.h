@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct Screenshot {
   bool save_ppm(const std::string& path) const;
 };
 
+class App;
+
 class XServer {
  public:
   XServer(int width = 1024, int height = 768);
@@ -67,6 +70,7 @@ class XServer {
   int maps_of(const std::string& name);
 
   void move_pointer(int x, int y);
+  void move_pointer_by(int dx, int dy);
   void pointer(int* x, int* y);
   // Press, hold (long enough for the program to draw a frame), release.
   void key(const std::string& keysym, double hold_seconds = 0.3);
@@ -81,6 +85,18 @@ class XServer {
   // default button: Yes or OK) or no_key (No: Escape in SDL's boxes, the
   // button's mnemonic "n" in Windows' Yes/No boxes, which have no Cancel).
   void answer_box(Window box, bool yes, const std::string& no_key = "Escape");
+  // Starts openbox on this server and waits until it manages the screen.
+  // Framed windows are then listed by their own names, at their positions
+  // on the screen.
+  bool start_window_manager();
+  // The window manager's frame around a client window.
+  Window frame_of(Window client);
+  // Asks the window manager to give a window the focus (as a task bar does).
+  void activate(Window client);
+  void minimize(Window client);
+  // Asks for the window (with the manager: its frame) at (x, y).
+  void move_window(Window client, int x, int y);
+  Window focus();
   Screenshot screenshot(int x, int y, int width, int height);
   Screenshot screenshot_window(Window window);
   void sync();
@@ -91,6 +107,8 @@ class XServer {
 
  private:
   void drain_events();
+  void add_framed_clients(Window frame, std::vector<TopWindow>* out);
+  std::unique_ptr<App> window_manager_;
   pid_t pid_ = -1;
   Display* display_ = nullptr;
   std::string name_;
@@ -126,6 +144,8 @@ class App {
   void count_frames_with(std::function<uint64_t()> source) { frame_source_ = std::move(source); }
   // Waits until n more frames than now have been drawn.
   bool wait_frames(uint64_t n, double seconds = 60);
+  // User and system CPU time of the process so far, in seconds.
+  double cpu_seconds() const;
   // Resident memory of the process in KiB.
   long resident_kib() const;
 

@@ -41,6 +41,8 @@ int platform_message_box(const char* text, const char* caption, unsigned style) 
   return answer;
 }
 
+const char* platform_last_error() { return fake_platform.last_error.c_str(); }
+
 int platform_change_display(int width, int height, int bits) {
   char detail[64];
   std::snprintf(detail, sizeof detail, "change_display:%dx%dx%d", width, height, bits);
@@ -142,6 +144,12 @@ bool platform_peek_message(Message* message) {
   *message = fake_platform.messages.front();
   fake_platform.messages.pop_front();
   return true;
+}
+
+void platform_wait_message() {
+  record("wait_message");
+  if (fake_platform.quit_posted || !fake_platform.messages.empty()) return;
+  if (fake_platform.on_empty_queue) fake_platform.on_empty_queue();
 }
 
 void platform_post_quit(int code) {

@@ -25,6 +25,8 @@ struct FakePlatform {
   std::deque<int> answers;
 
   int display_result = DISPLAY_CHANGED;
+  // What platform_last_error() answers.
+  std::string last_error;
   bool fail_register = false;
   bool fail_unregister = false;
   bool fail_create_window = false;

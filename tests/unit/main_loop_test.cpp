@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -22,7 +23,9 @@ namespace {
 
 Message key_down(int vk) { return Message{MSG_KEYDOWN, static_cast<uintptr_t>(vk), 0}; }
 Message key_up(int vk) { return Message{MSG_KEYUP, static_cast<uintptr_t>(vk), 0}; }
-Message minimize(bool minimized) { return Message{MSG_ACTIVATE, minimized ? (1u << 16) : 0u, 0}; }
+// Minimized windows have no focus; a restored one has it back.
+Message minimize(bool minimized) { return Message{MSG_ACTIVATE, minimized ? (1u << 16) : 1u, 0}; }
+Message focus(bool focused) { return Message{MSG_ACTIVATE, focused ? 1u : 0u, 0}; }
 
 // Scripts the queue: step n is delivered when the loop finds the queue empty
 // for the n-th time. A step with messages makes that pass handle them; an
@@ -135,23 +138,46 @@ TEST_F(MainLoop, AFailedFirstOpenEndsWithZero) {
   EXPECT_EQ(fake_platform.swaps, 0);
 }
 
-TEST_F(MainLoop, MinimizedWindowIsNotDrawnButStillSwapped) {
+TEST_F(MainLoop, MinimizedWindowWaitsForMessagesWithoutDrawingOrPresenting) {
   Script script;
   script.steps = {{}, {minimize(true)}, {}, {}, {minimize(false)}, {}};
   script.install();
   EXPECT_EQ(spindora_main(), 0);
-  // Four passes reach the frame step; the two while minimized draw nothing
-  // but still present.
-  EXPECT_EQ(fake_platform.swaps, 4);
+  // The pass that finds the queue empty while minimized waits (and the wait
+  // takes the next step) instead of drawing or presenting.
+  EXPECT_EQ(fake_platform.swaps, 2);
   EXPECT_EQ(frames_drawn(), 2);
+  EXPECT_EQ(fake_call_count("wait_message"), 1);
 }
 
-TEST_F(MainLoop, AKeyPressedAndReleasedBetweenFramesIsNeverSeen) {
+TEST_F(MainLoop, ATapBetweenFramesActsInExactlyOneFrame) {
+  // Esc pressed and released before the frame: that frame sees it and ends.
+  Script esc;
+  esc.steps = {{key_down(VK_ESCAPE), key_up(VK_ESCAPE)}, {}};
+  esc.install();
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_EQ(fake_platform.swaps, 0);
+
+  // A tap of L toggles the lighting once over three frames.
+  SetUp();
+  const bool lighting_before = lighting_on;
+  Script tap;
+  tap.steps = {{}, {key_down('L'), key_up('L')}, {}, {}};
+  tap.install();
+  EXPECT_EQ(spindora_main(), 0);
+  EXPECT_EQ(fake_platform.swaps, 3);
+  EXPECT_NE(lighting_on, lighting_before);
+  lighting_on = lighting_before;
+}
+
+TEST_F(MainLoop, FocusLostBetweenFramesReleasesAHeldKey) {
+  // Esc goes down, then the focus goes elsewhere before its release: the
+  // next frame finds it up, so the program keeps running.
   Script script;
-  script.steps = {{key_down(VK_ESCAPE), key_up(VK_ESCAPE)}, {}};
+  script.steps = {{}, {key_down(VK_ESCAPE), focus(false)}, {}, {focus(true)}, {}};
   script.install();
   EXPECT_EQ(spindora_main(), 0);
-  EXPECT_EQ(fake_platform.swaps, 1);  // Esc never ended the loop
+  EXPECT_EQ(fake_platform.swaps, 3);
 }
 
 struct ProcCase {
@@ -173,7 +199,7 @@ TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeys) {
       {{MSG_RBUTTONUP, 0, 0}, VK_RBUTTON, 0},
   };
   for (const ProcCase& c : cases) {
-    std::memset(keys, 0, sizeof keys);
+    release_all_keys();
     if (c.message.type == MSG_KEYUP || c.message.type == MSG_LBUTTONUP || c.message.type == MSG_RBUTTONUP) {
       keys[c.slot] = 1;
     }
@@ -181,18 +207,57 @@ TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeys) {
     EXPECT_EQ(keys[c.slot], c.expected) << "message " << c.message.type << " slot " << c.slot;
   }
   // Auto-repeat sets a key again.
-  std::memset(keys, 0, sizeof keys);
+  release_all_keys();
   window_proc(key_down('A'));
   keys['A'] = 0;  // a frame routine acted once
   window_proc(key_down('A'));
   EXPECT_EQ(keys['A'], 1);
 }
 
+// Each sequence of presses ('d'), releases ('u'), frames ('f') and focus
+// losses ('x') on one key, and whether the key reads as down after each step.
+struct TapCase {
+  const char* steps;
+  const char* down_after;
+};
+
+TEST(KeyPresses, AReleaseBeforeAnyFrameSawThePressWaitsForOneFrame) {
+  const TapCase cases[] = {
+      {"dufff", "11000"},  // tap between frames: down for exactly one frame
+      {"dfuf", "1100"},    // held over a frame: the release acts at once
+      {"dudff", "11111"},  // pressed again before the frame: still held
+      {"dudfuf", "111100"},
+      {"dux", "110"},      // focus lost: up at once, nothing held back
+      {"duxf", "1100"},
+      {"dfxf", "1100"},
+  };
+  for (const TapCase& c : cases) {
+    release_all_keys();
+    std::string seen;
+    for (const char* step = c.steps; *step; ++step) {
+      switch (*step) {
+        case 'd': press_key(VK_LBUTTON); break;
+        case 'u': release_key(VK_LBUTTON); break;
+        case 'f': frame_saw_keys(); break;
+        case 'x': release_all_keys(); break;
+      }
+      seen += keys[VK_LBUTTON] ? '1' : '0';
+    }
+    EXPECT_EQ(seen, c.down_after) << c.steps;
+  }
+}
+
 TEST(WindowProc, ActivateTracksMinimizingOnlyAndCloseQuits) {
   reset_fake_platform();
   window_active = true;
-  window_proc(Message{MSG_ACTIVATE, 0, 0});  // deactivated but not minimized
+  release_all_keys();
+  window_proc(key_down(VK_UP));
+  window_proc(Message{MSG_ACTIVATE, 0, 0});  // focus lost but not minimized
   EXPECT_TRUE(window_active);
+  EXPECT_EQ(keys[VK_UP], 0);  // no stuck key
+  window_proc(key_down(VK_UP));
+  window_proc(Message{MSG_ACTIVATE, 1, 0});  // focus kept: keys stay
+  EXPECT_EQ(keys[VK_UP], 1);
   window_proc(minimize(true));
   EXPECT_FALSE(window_active);
   window_proc(minimize(false));
