@@ -33,7 +33,7 @@ class Win32Messages : public ::testing::Test {
   void SetUp() override {
     reset_fake_platform();
     reset_fake_gl();
-    std::memset(keys, 0, sizeof keys);
+    release_all_keys();
     window_active = true;
     modeling_mode = false;
   }
@@ -66,11 +66,21 @@ TEST_F(Win32Messages, KeysAndButtonsFillTheKeyTableAndStopThere) {
     Win32Translation down = deliver(c.down, c.wparam, 0x001E0001);
     EXPECT_FALSE(down.pass_on);
     EXPECT_EQ(keys[c.slot], 1);
+    frame_saw_keys();
     // Auto-repeat sets the key again; the release clears it.
     deliver(c.down, c.wparam, 0x401E0001);
     EXPECT_EQ(keys[c.slot], 1);
+    frame_saw_keys();
     Win32Translation up = deliver(c.up, c.wparam, static_cast<int64_t>(0xC01E0001u));
     EXPECT_FALSE(up.pass_on);
+    EXPECT_EQ(keys[c.slot], 0);
+
+    // Pressed and released between two frames (a click of a few
+    // microseconds): down for the next frame, up after it.
+    deliver(c.down, c.wparam, 0x001E0001);
+    deliver(c.up, c.wparam, static_cast<int64_t>(0xC01E0001u));
+    EXPECT_EQ(keys[c.slot], 1) << "a short press was lost";
+    frame_saw_keys();
     EXPECT_EQ(keys[c.slot], 0);
   }
   unsigned char none[256] = {};
@@ -93,6 +103,7 @@ TEST_F(Win32Messages, SystemKeysNeverReachTheKeyTableAndGoOnToTheSystem) {
   // A release that comes as a system key (Alt pressed while T was held)
   // leaves the table alone; the plain release that follows clears it.
   deliver(WM_KEYDOWN_, 'T');
+  frame_saw_keys();
   deliver(WM_SYSKEYUP_, 'T');
   EXPECT_EQ(keys['T'], 1);
   deliver(WM_KEYUP_, 'T');
@@ -124,6 +135,24 @@ TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTh
     EXPECT_EQ(out.message[0].wparam >> 32, 0u);
     EXPECT_EQ(window_active, c.active);
   }
+
+  // Held while another window takes the focus: the release will go to that
+  // window, so the key is up at once, a one-frame press included.
+  for (uint64_t lost : {words(WA_INACTIVE_, 0), words(WA_INACTIVE_, 1)}) {
+    SCOPED_TRACE(lost);
+    deliver(WM_KEYDOWN_, VK_UP);
+    frame_saw_keys();
+    deliver(WM_LBUTTONDOWN_, 0x0001);
+    deliver(WM_ACTIVATE_, lost);
+    EXPECT_EQ(keys[VK_UP], 0);
+    EXPECT_EQ(keys[VK_LBUTTON], 0);
+  }
+  // Focus coming back, or staying, presses nothing and releases nothing.
+  deliver(WM_ACTIVATE_, words(WA_ACTIVE_, 0));
+  EXPECT_EQ(keys[VK_UP], 0);
+  deliver(WM_KEYDOWN_, VK_UP);
+  deliver(WM_ACTIVATE_, words(WA_CLICKACTIVE_, 0));
+  EXPECT_EQ(keys[VK_UP], 1);
 }
 
 TEST_F(Win32Messages, SizeCarriesTheClientSizeAndEndsTheMinimizedState) {
