@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
@@ -68,8 +70,25 @@ class Wine : public ::testing::Test {
     move_pointer(400, 300);  // keys go to the window under the pointer
     return app->wait_frames(3, 60) ? window : 0;
   }
+  // With openbox managing the screen, as on a desktop: the window framed and
+  // placed by the manager, moved away from the screen origin.
+  void start_on_desktop() {
+    start(1024, 768);
+    ASSERT_TRUE(x->start_window_manager());
+    ASSERT_NE(start_windowed(), 0u) << app->output();
+    x->move_window(window, 170, 110);
+    ASSERT_TRUE(wait_until([&] { return x->info(window).x >= 170 && x->info(window).y >= 110; }, 30));
+    TopWindow info = x->info(window);
+    origin_x = info.x;
+    origin_y = info.y;
+    move_pointer(400, 300);
+    ASSERT_TRUE(app->wait_frames(3, 30));
+  }
   // The pointer in the window's client coordinates.
   void move_pointer(int px, int py) { x->move_pointer(origin_x + px, origin_y + py); }
+  // Pictures that stand still: the picture changes by less than noise
+  // while more frames are drawn.
+  bool stands_still(const Screenshot& before) { return view(8).differing(before, 40) < 300; }
   // Holds a key until the program has presented frames with it held. Draws
   // are counted from the server's side, so a frame drawn before the key
   // arrived may count: wait for a few.
@@ -142,7 +161,9 @@ TEST_F(Wine, ADigitLTAndHChangeThePicture) {
   Cell middle = cell(0, 0);
   Rgb base = one.mean(middle.x, middle.y, 100, 100);
 
-  hold("t");  // untextured: the material's white
+  // Untextured: the material's white. A tap as short as xdotool's
+  // (released within one frame) counts once.
+  x->key("t", 0);
   Rgb plain = shot().mean(middle.x, middle.y, 100, 100);
   EXPECT_GT(plain.r, 200);
   EXPECT_NEAR(plain.r, plain.b, 10);
@@ -166,12 +187,20 @@ TEST_F(Wine, ADigitLTAndHChangeThePicture) {
   EXPECT_LT(after.differing(before, 40), 300) << "the help stayed after H was released";
 }
 
-TEST_F(Wine, ModelerClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSurfaceNine) {
-  start(1024, 768);
-  ASSERT_NE(start_windowed(), 0u) << app->output();
+// On a desktop the window is anywhere: the cursor is read and parked in
+// its client coordinates, so the clicks land under the pointer and a
+// mouse look turns the view once and then stands still.
+TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSurfaceNine) {
+  start_on_desktop();
   hold("a");
   Screenshot arch = surface_nine();
   ASSERT_GT(arch.count(0, 0, 800, 584, lit), 5000);
+
+  // Mouse look: the pointer moved by the mouse, not placed.
+  x->move_pointer_by(60, 0);
+  Screenshot turned = view(6);
+  EXPECT_GT(turned.differing(arch, 40), 2000) << "the mouse did not turn the view";
+  EXPECT_TRUE(stands_still(turned)) << "the view goes on turning with the mouse at rest";
 
   hold("m");
   auto click_at = [&](int px, int py) {
@@ -180,10 +209,15 @@ TEST_F(Wine, ModelerClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSurfa
     hold_button(1);
   };
   click_at(200, 400);
-  click_at(400, 150);
+  // A click as quick as xdotool's (released microseconds after the press,
+  // within one frame) still adds its point.
+  move_pointer(400, 150);
+  app->wait_frames(2, 30);
+  x->click(1, 0);
+  app->wait_frames(6, 30);  // the point is placed where the pointer is when a frame sees the click
   move_pointer(600, 400);
   Screenshot curve = view();
-  EXPECT_GT(curve.count(0, 0, 800, 584, blue), 100) << "no control polygon";
+  EXPECT_GT(curve.count(0, 0, 800, 584, blue), 100) << "no control polygon: the quick click was lost";
   EXPECT_GT(curve.count(0, 0, 800, 584, white), 100) << "no curve";
   // The control polygon's first leg starts where the first click was.
   EXPECT_GT(curve.count(190, 400 - 16 - 30, 40, 40, blue), 3) << "the first point is not under the pointer";
@@ -197,6 +231,75 @@ TEST_F(Wine, ModelerClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSurfa
   Screenshot wave = surface_nine();
   EXPECT_GT(wave.count(0, 0, 800, 584, lit), 5000) << "surface 9 vanished";
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
+}
+
+// Another window takes the focus while a key is held: the key counts as
+// released, the mouse is free and turns nothing; with the focus back the
+// view goes on from where it stood.
+TEST_F(Wine, AnotherWindowTakingTheFocusReleasesTheKeysAndTheMouse) {
+  start_on_desktop();
+  App logo(x->name(), "/tmp", {{"LD_PRELOAD", ""}}, "xlogo", {"-geometry", "150x150+20+600"});
+  Window other = x->wait_for_window("xlogo", 30);
+  ASSERT_NE(other, 0u);
+  x->activate(window);
+  ASSERT_TRUE(wait_until([&] { return x->focus() != x->frame_of(other) && x->focus() != other; }, 30));
+  hold("a");
+  move_pointer(400, 300);
+
+  x->key_down("Up");  // flying forward
+  Screenshot flying = view(6);
+  EXPECT_GT(view(6).differing(flying, 40), 2000) << "Up did not move the camera";
+  x->activate(other);
+  ASSERT_TRUE(wait_until([&] { return x->focus() == other || x->focus() == x->frame_of(other); }, 30));
+  Screenshot left = view(6);
+  EXPECT_TRUE(stands_still(left)) << "the key still counts as held after the focus went away";
+  x->key_up("Up");  // goes to the other window
+
+  // The pointer leaves the window and its motion turns nothing.
+  x->move_pointer_by(80, 40);
+  EXPECT_TRUE(stands_still(left)) << "the mouse turned the view without the focus";
+  TopWindow logo_info = x->info(other);
+  x->move_pointer(logo_info.x + 75, logo_info.y + 75);
+  int px = 0, py = 0;
+  x->pointer(&px, &py);
+  EXPECT_EQ(px, logo_info.x + 75) << "the pointer is held in the unfocused window";
+  EXPECT_EQ(py, logo_info.y + 75);
+
+  x->activate(window);
+  ASSERT_TRUE(wait_until([&] { return x->focus() != other && x->focus() != x->frame_of(other); }, 30));
+  EXPECT_LT(view(8).differing(left, 40), 300) << "the view jumped when the focus came back";
+  move_pointer(400, 300);
+}
+
+// Minimized, the program draws nothing and sleeps until a message comes;
+// restored, it draws again.
+TEST_F(Wine, MinimizedItSleepsAndRestoredItDrawsAgain) {
+  start_on_desktop();
+  hold("a");
+  Screenshot before = view();
+  // The share of one core that the process takes over some wall time.
+  auto cpu_share = [&](uint64_t frames_or_zero) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = app->cpu_seconds();
+    if (frames_or_zero) {
+      app->wait_frames(frames_or_zero, 30);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return (app->cpu_seconds() - c0) / wall;
+  };
+  const double drawing = cpu_share(60);
+  x->minimize(window);
+  ASSERT_TRUE(wait_until([&] { return !x->info(window).mapped; }, 30)) << "the window was not minimized";
+  const double minimized = cpu_share(0);
+  EXPECT_LT(minimized, drawing / 4) << "minimized it still spins: " << minimized << " of a core against "
+                                    << drawing << " while drawing";
+
+  x->activate(window);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).mapped; }, 30)) << "the window was not restored";
+  ASSERT_TRUE(app->wait_frames(4, 30)) << "restored, it draws nothing";
+  EXPECT_LT(view(6).differing(before, 40), 300);
 }
 
 TEST_F(Wine, F1WithoutTheFullScreenModeExplainsAsksAndYesGivesAWindowAgain) {
