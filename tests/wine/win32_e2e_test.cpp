@@ -200,6 +200,7 @@ TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSu
   x->move_pointer_by(60, 0);
   Screenshot turned = view(6);
   EXPECT_GT(turned.differing(arch, 40), 2000) << "the mouse did not turn the view";
+  EXPECT_GT(turned.count(0, 0, 800, 584, lit), 5000) << "the view spun away";
   EXPECT_TRUE(stands_still(turned)) << "the view goes on turning with the mouse at rest";
 
   hold("m");
@@ -233,31 +234,37 @@ TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSu
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
 }
 
-// Another window takes the focus while a key is held: the key counts as
-// released, the mouse is free and turns nothing; with the focus back the
-// view goes on from where it stood.
+// Another window takes the focus while a key is held (H: the help shows
+// while it is down): the key counts as released, the mouse is free and
+// turns nothing; with the focus back the view goes on from where it stood.
 TEST_F(Wine, AnotherWindowTakingTheFocusReleasesTheKeysAndTheMouse) {
   start_on_desktop();
   App logo(x->name(), "/tmp", {{"LD_PRELOAD", ""}}, "xlogo", {"-geometry", "150x150+20+600"});
   Window other = x->wait_for_window("xlogo", 30);
   ASSERT_NE(other, 0u);
+  auto focus_on = [&](Window client) { return x->focus() == client || x->focus() == x->frame_of(client); };
   x->activate(window);
-  ASSERT_TRUE(wait_until([&] { return x->focus() != x->frame_of(other) && x->focus() != other; }, 30));
+  ASSERT_TRUE(wait_until([&] { return focus_on(window); }, 30));
   hold("a");
   move_pointer(400, 300);
+  Screenshot plain = view();
+  // The help's "Control keys:" line.
+  auto help_shown = [&] {
+    Screenshot s = view(2);
+    return s.count(165, 80, 60, 16, white_text) > plain.count(165, 80, 60, 16, white_text) + 20;
+  };
 
-  x->key_down("Up");  // flying forward
-  Screenshot flying = view(6);
-  EXPECT_GT(view(6).differing(flying, 40), 2000) << "Up did not move the camera";
+  x->key_down("h");
+  ASSERT_TRUE(wait_until(help_shown, 30)) << "H shows no help";
   x->activate(other);
-  ASSERT_TRUE(wait_until([&] { return x->focus() == other || x->focus() == x->frame_of(other); }, 30));
-  Screenshot left = view(6);
-  EXPECT_TRUE(stands_still(left)) << "the key still counts as held after the focus went away";
-  x->key_up("Up");  // goes to the other window
+  ASSERT_TRUE(wait_until([&] { return focus_on(other); }, 30));
+  EXPECT_TRUE(wait_until([&] { return !help_shown(); }, 30)) << "H still counts as held after the focus went away";
+  x->key_up("h");  // goes to the other window
+  Screenshot left = view();
 
-  // The pointer leaves the window and its motion turns nothing.
+  // The pointer leaves the window, and its motion turns nothing.
   x->move_pointer_by(80, 40);
-  EXPECT_TRUE(stands_still(left)) << "the mouse turned the view without the focus";
+  EXPECT_LT(view(8).differing(left, 40), 300) << "the mouse turned the view without the focus";
   TopWindow logo_info = x->info(other);
   x->move_pointer(logo_info.x + 75, logo_info.y + 75);
   int px = 0, py = 0;
@@ -266,7 +273,7 @@ TEST_F(Wine, AnotherWindowTakingTheFocusReleasesTheKeysAndTheMouse) {
   EXPECT_EQ(py, logo_info.y + 75);
 
   x->activate(window);
-  ASSERT_TRUE(wait_until([&] { return x->focus() != other && x->focus() != x->frame_of(other); }, 30));
+  ASSERT_TRUE(wait_until([&] { return focus_on(window); }, 30));
   EXPECT_LT(view(8).differing(left, 40), 300) << "the view jumped when the focus came back";
   move_pointer(400, 300);
 }
