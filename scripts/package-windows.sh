@@ -2,6 +2,9 @@
 # Builds the Windows program with mingw-w64 and packs what a Windows user
 # needs into one zip:
 #   scripts/package-windows.sh        -> dist/spindora-windows-x64.zip
+#   scripts/package-windows.sh ZIP    -> ZIP
+# (SPINDORA_WINDOWS_BUILD names the build folder, build-windows by default;
+# the tests pass the one they have built already.)
 # The zip holds spindora/spindora.exe (libgcc and libstdc++ linked in, so it
 # needs only the DLLs every Windows has), spindora/data/, README.md and
 # CREDITS.txt. The program reads data/ from its working directory, which is
@@ -16,7 +19,9 @@ if ! command -v x86_64-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
 fi
 command -v zip >/dev/null 2>&1 || { echo "zip is missing: apt-get install zip" >&2; exit 1; }
 
-build=build-windows
+zip_path=${1:-dist/spindora-windows-x64.zip}
+[[ $zip_path == /* ]] || zip_path=$root/$zip_path
+build=${SPINDORA_WINDOWS_BUILD:-build-windows}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build"
@@ -40,8 +45,8 @@ cp README.md "$stage/spindora/"
 # The credits are README's last section.
 sed -n '/^## Credits/,$p' README.md >"$stage/spindora/CREDITS.txt"
 
-mkdir -p dist
-rm -f dist/spindora-windows-x64.zip
-(cd "$stage" && zip -q -r -X "$root/dist/spindora-windows-x64.zip" spindora)
-echo "dist/spindora-windows-x64.zip:"
-unzip -l dist/spindora-windows-x64.zip
+mkdir -p "$(dirname "$zip_path")"
+rm -f "$zip_path"
+(cd "$stage" && zip -q -r -X "$zip_path" spindora)
+echo "$zip_path:"
+unzip -l "$zip_path"

@@ -28,7 +28,8 @@ int run(const std::string& command) { return std::system(command.c_str()); }
 
 class Wine : public ::testing::Test {
  protected:
-  void start(int screen_width, int screen_height, const std::string& cwd = source_dir()) {
+  void start(int screen_width, int screen_height, const std::string& cwd = source_dir(),
+             const std::string& exe = SPINDORA_WIN32_BINARY) {
     x.reset(new XServer(screen_width, screen_height));
     ASSERT_TRUE(x->ok());
     folder = make_temp_dir();
@@ -36,7 +37,7 @@ class Wine : public ::testing::Test {
     ASSERT_EQ(run("cp -al '" + std::string(SPINDORA_WINE_PREFIX) + "' '" + prefix + "'"), 0);
     std::map<std::string, std::string> env = {
         {"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}, {"LD_PRELOAD", ""}};
-    app.reset(new App(x->name(), cwd, env, "wine", {SPINDORA_WIN32_BINARY}));
+    app.reset(new App(x->name(), cwd, env, "wine", {exe}));
     // The preloaded frame counter cannot reach Wine's GL: count the draws
     // into the window instead (a lower bound of the frames presented).
     XServer* server = x.get();
@@ -342,6 +343,27 @@ TEST_F(Wine, AMissingDataFileIsReportedThenTheProgramEndsWithZero) {
   ASSERT_TRUE(app->wait_exit()) << "the program did not end after the messages";
   EXPECT_EQ(app->exit_code(), 0) << app->output();
   run("rm -rf '" + data + "'");
+}
+
+// The zip that scripts/package-windows.sh makes, unpacked as a user does:
+// the program found beside its data, started in its own folder.
+TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
+  std::string unpacked = make_temp_dir();
+  ASSERT_EQ(run("unzip -q '" + std::string(SPINDORA_WINDOWS_ZIP) + "' -d '" + unpacked + "'"), 0);
+  const std::string folder = unpacked + "/spindora";
+  for (const char* data : {"data/font.bmp", "data/earth.bmp"}) {
+    EXPECT_EQ(run("cmp -s '" + source_dir() + "/" + data + "' '" + folder + "/" + data + "'"), 0) << data;
+  }
+  EXPECT_EQ(run("cmp -s '" + source_dir() + "/README.md' '" + folder + "/README.md'"), 0);
+  EXPECT_EQ(run("grep -q NASA '" + folder + "/CREDITS.txt'"), 0) << "no credits";
+
+  start(1024, 768, folder, folder + "/spindora.exe");
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  EXPECT_GT(lit_pixels(shot(6), cell(0, 0)), 9000) << "the unpacked program draws no gallery";
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  run("rm -rf '" + unpacked + "'");
 }
 
 }  // namespace
