@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark under a private Xvfb: the mesh builders
 # against their replay floor, whole frames against the replay floor and
-# display lists, and start-up against a bare SDL window. Each prints its
-# ratios; none of them is a test.
+# display lists, start-up against a bare SDL window, and the Windows build
+# under Wine against the Linux build. Each prints its ratios; none of them is
+# a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure_packages.sh bench
@@ -13,3 +14,6 @@ for bench in mesh_bench frame_bench startup_bench; do
   echo "== $bench"
   run "build-bench/bench/$bench"
 done
+# Starts Xvfb, the Linux program and the Windows one under Wine by itself.
+echo "== wine_frame_bench"
+build-bench/bench/wine_frame_bench

@@ -5,7 +5,7 @@
 # copy of its own made of hard links. Done again when the Wine version changes.
 set -euo pipefail
 dir=$1
-version=$(wine --version)
+version=$(WINEDEBUG=-all wine --version)
 [[ -f "$dir/.spindora-wine-version" && $(cat "$dir/.spindora-wine-version") == "$version" ]] && exit 0
 rm -rf "$dir"
 mkdir -p "$(dirname "$dir")"
