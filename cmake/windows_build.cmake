@@ -1,5 +1,6 @@
 # spindora.exe, cross-built with mingw-w64 (Release, as shipped) inside the
-# Linux build, for the tests and benchmarks that run it under Wine. Defines
+# Linux build, for the tests and benchmarks that run it under Wine (with the
+# tests' Windows tool, box_text.exe). Defines
 # the target spindora_win32 and WIN32_BUILD_DIR; mingw-w64 and Wine must be
 # there (scripts/ensure_packages.sh test installs them).
 include_guard(GLOBAL)
@@ -12,7 +13,7 @@ ExternalProject_Add(spindora_win32
   BINARY_DIR ${WIN32_BUILD_DIR}
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
-    -DCMAKE_BUILD_TYPE=Release -DSPINDORA_WERROR=${SPINDORA_WERROR}
+    -DCMAKE_BUILD_TYPE=Release -DSPINDORA_WERROR=${SPINDORA_WERROR} -DSPINDORA_WINE_TOOLS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${WIN32_BUILD_DIR}/spindora.exe)
+  BUILD_BYPRODUCTS ${WIN32_BUILD_DIR}/spindora.exe ${WIN32_BUILD_DIR}/box_text.exe)

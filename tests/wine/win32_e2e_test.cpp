@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,7 +37,13 @@ class Wine : public ::testing::Test {
     prefix = folder + "/prefix";
     ASSERT_EQ(run("cp -al '" + std::string(SPINDORA_WINE_PREFIX) + "' '" + prefix + "'"), 0);
     std::map<std::string, std::string> env = {
-        {"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}, {"LD_PRELOAD", ""}};
+        {"WINEPREFIX", prefix},
+        {"WINEDEBUG", "-all"},
+        {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+        {"LD_PRELOAD", ""},
+        // A Western system: the ANSI code page is 1252.
+        {"LANG", "en_US.UTF-8"},
+        {"LC_ALL", ""}};
     app.reset(new App(x->name(), cwd, env, "wine", {exe}));
     // The preloaded frame counter cannot reach Wine's GL: count the draws
     // into the window instead (a lower bound of the frames presented).
@@ -70,6 +77,21 @@ class Wine : public ::testing::Test {
     origin_y = info.y;
     move_pointer(400, 300);  // keys go to the window under the pointer
     return app->wait_frames(3, 60) ? window : 0;
+  }
+  // The texts of the program's message box with this caption, read by a
+  // Windows tool in the same prefix.
+  std::string box_text(const std::string& caption) {
+    const std::string command = "DISPLAY=" + x->name() + " WINEPREFIX='" + prefix +
+                                "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_BOX_TEXT "' '" + caption +
+                                "' 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[512];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
   }
   // With openbox managing the screen, as on a desktop: the window framed and
   // placed by the manager, moved away from the screen origin.
@@ -334,9 +356,16 @@ TEST_F(Wine, AMissingDataFileIsReportedThenTheProgramEndsWithZero) {
   Window question = x->wait_for_window("Start FullScreen?", 60);
   ASSERT_NE(question, 0u) << app->output();
   x->answer_box(question, false, no_key);
-  for (const std::string caption : {"data/earth.bmp", "ERROR"}) {
+  // The Slovak texts read as written on any Windows, whatever its ANSI code
+  // page (this prefix has the Western one, 1252): what the boxes hold.
+  const std::pair<std::string, std::string> boxes[] = {{"data/earth.bmp", "Chyba načítania obrázka."},
+                                                       {"ERROR", "Chyba pri inicializácii."}};
+  for (const auto& [caption, text] : boxes) {
     Window box = x->wait_for_window(caption, 60);
     ASSERT_NE(box, 0u) << "no box captioned " << caption;
+    std::string shown;
+    EXPECT_TRUE(wait_until([&] { return (shown = box_text(caption)).find(text) != std::string::npos; }, 30))
+        << "the box captioned " << caption << " reads: " << shown;
     x->answer_box(box, true, no_key);
     ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
   }
