@@ -29,7 +29,6 @@ bool mode_pending = false;       // a full-screen mode was granted
 SDL_DisplayMode pending_mode;    // ... this one
 SDL_Window* fullscreen_window = nullptr;
 
-PlatformWindow* render_window(WindowHandle window) { return window; }
 PlatformWindow* render_window(DeviceContext dc) { return reinterpret_cast<PlatformWindow*>(dc); }
 SDL_Window* sdl_window(WindowHandle window) { return window ? window->window : nullptr; }
 SDL_Window* sdl_window(DeviceContext dc) { return sdl_window(render_window(dc)); }
