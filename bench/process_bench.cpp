@@ -1,0 +1,243 @@
+// Whole-process frames: the real spindora binary, each side on a private
+// Xvfb of its own, put into each configuration of frame_bench by real key
+// and mouse events (XTest, through the end-to-end harness), and timed by the
+// preloaded frame counter, which stores the wall-clock and the process's CPU
+// time (every thread, user and system: the GL driver's rasterizer threads
+// and the kernel's page faults included) at each frame's glClear.
+//
+// Sides of each configuration:
+//   ours          the program as shipped (its heap settings on);
+//   default heap  the same binary with SPINDORA_DEFAULT_HEAP=1;
+//   replay        stream_replay drawing the configuration's GL calls as
+//                 frame_bench recorded them (--calls=DIR, from
+//                 frame_bench --dump=DIR), a separate process on glibc's
+//                 default heap.
+// And the price of long curves: the modeler and surface 9 at 500 control
+// points against 130.
+//
+// All processes of a table are started and set up first, then stopped
+// (SIGSTOP); each round lets one side run at a time (SIGCONT) for a batch of
+// frames, in an order that rotates from round to round, so that the noise
+// of a shared machine falls on all sides alike. Figures are medians over
+// the rounds; ratios are medians of the rounds' ratios.
+//   process_bench --calls=DIR [--rounds=N] [--frames=N]     (run from anywhere)
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using SetUp = std::function<void(XServer&, App&)>;
+
+struct Side {
+  std::string label;
+  std::string program;  // spindora or stream_replay
+  std::map<std::string, std::string> env;
+  SetUp set_up;  // only for spindora: from the first frame to the configuration
+};
+
+struct Running {
+  std::unique_ptr<XServer> x;
+  std::unique_ptr<App> app;
+  std::vector<double> wall, cpu;  // seconds per frame, one entry per batch
+};
+
+void fail(const std::string& what) {
+  std::fprintf(stderr, "process_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// A left click in the modeler at window point (x, y): the window sits at the
+// origin of its screen (no window manager).
+void click_at(XServer& x, App& app, int px, int py) {
+  x.move_pointer(px, py);
+  press_button(x, app, 1);
+}
+
+// The modeler with a Bezier curve of count control points: count - 1 clicks
+// on the wave of frame_bench's modeler, the last point following the
+// pointer at the screen's middle.
+SetUp modeler_with(int count) {
+  return [count](XServer& x, App& app) {
+    press(x, app, "m");
+    for (int i = 0; i + 1 < count; ++i) {
+      const int px = 40 + (count <= 31 ? 24 * i : 720 * i / (count - 2));
+      const int py = 599 - static_cast<int>(std::lround(300.0 + 220.0 * std::sin(0.6 * i)));
+      click_at(x, app, px, py);
+    }
+    x.move_pointer(400, 300);
+  };
+}
+
+// Surface 9 alone over a profile of count points on frame_bench's wave: the
+// curve clicked in the modeler (the last point at the pointer), finished
+// with K, then keypad + nine times from the gallery.
+SetUp surface_9_with(int count) {
+  return [count](XServer& x, App& app) {
+    press(x, app, "m");
+    auto point = [count](int i, int* px, int* py) {
+      const double s = static_cast<double>(i) / (count - 1);
+      *px = static_cast<int>(std::lround(s * 799.0));
+      *py = 599 - static_cast<int>(std::lround((0.5 + 0.4 * std::sin(3.0 * M_PI * s)) * 599.0));
+    };
+    int px = 0, py = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+      point(i, &px, &py);
+      click_at(x, app, px, py);
+    }
+    point(count - 1, &px, &py);
+    x.move_pointer(px, py);
+    press(x, app, "k");
+    for (int i = 0; i < 9; ++i) press(x, app, "KP_Add");
+  };
+}
+
+SetUp keys_pressed(std::vector<std::string> keysyms) {
+  return [keysyms](XServer& x, App& app) {
+    for (const std::string& k : keysyms) press(x, app, k);
+  };
+}
+
+void start(const Side& side, Running* r, int warm_up_frames) {
+  r->x = std::make_unique<XServer>();
+  if (!r->x->ok()) fail("no Xvfb");
+  r->app = std::make_unique<App>(r->x->name(), source_dir(), side.env, side.program);
+  if (side.set_up) {
+    if (!start_windowed(*r->x, *r->app)) fail(side.label + ": no window\n" + r->app->output());
+    side.set_up(*r->x, *r->app);
+  } else if (!r->x->wait_for_window("Spindora replay") || !r->app->wait_frames(1)) {
+    fail(side.label + ": no window\n" + r->app->output());
+  }
+  if (!r->app->wait_frames(static_cast<uint64_t>(warm_up_frames))) fail(side.label + ": no frames");
+  kill(r->app->pid(), SIGSTOP);
+}
+
+void batch(Running* r, int frames) {
+  kill(r->app->pid(), SIGCONT);
+  r->app->wait_frames(2);
+  const App::FrameTimes a = r->app->frame_times();
+  if (!r->app->wait_frames(static_cast<uint64_t>(frames))) fail("frames stopped coming");
+  const App::FrameTimes b = r->app->frame_times();
+  kill(r->app->pid(), SIGSTOP);
+  const double n = static_cast<double>(b.frames - a.frames);
+  r->wall.push_back((b.wall - a.wall) / n);
+  r->cpu.push_back((b.cpu - a.cpu) / n);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double median_ratio(const std::vector<double>& x, const std::vector<double>& y) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) ratios.push_back(x[i] / y[i]);
+  return median(ratios);
+}
+
+// Runs the sides side by side; fills one entry per side.
+std::vector<Running> measure(const std::vector<Side>& sides, int rounds, int frames) {
+  std::vector<Running> running(sides.size());
+  for (size_t i = 0; i < sides.size(); ++i) start(sides[i], &running[i], 50);
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t k = 0; k < sides.size(); ++k) batch(&running[(r + k) % sides.size()], frames);
+  }
+  return running;
+}
+
+struct Goal {
+  std::string what;
+  double value, limit;
+};
+
+int int_option(int argc, char** argv, const char* name, int fallback) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::max(1, std::atoi(argv[i] + n + 1));
+  }
+  return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* calls = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--calls=", 8) == 0) calls = argv[i] + 8;
+  }
+  if (!calls) fail("usage: process_bench --calls=DIR [--rounds=N] [--frames=N] (DIR from frame_bench --dump=DIR)");
+  const int rounds = int_option(argc, argv, "--rounds", 7);
+  const int frames = int_option(argc, argv, "--frames", 100);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("the real program, each side in its own process on its own Xvfb; LP_NUM_THREADS=%s;\n"
+              "%d rounds of %d frames per side; ms per frame, medians; ratios: medians of the rounds' ratios\n\n",
+              threads ? threads : "(unset)", rounds, frames);
+
+  struct Configuration {
+    const char* name;
+    SetUp set_up;
+  };
+  const Configuration configurations[] = {
+      {"gallery", keys_pressed({})},
+      {"gallery lit", keys_pressed({"l"})},
+      {"gallery wire-frame", keys_pressed({"p"})},
+      {"gallery faceted", keys_pressed({"v"})},
+      {"surface 9, 20 points", surface_9_with(20)},
+      {"modeler, 31-point Bezier", modeler_with(31)},
+  };
+  std::vector<Goal> goals;
+  std::printf("%-26s %8s %8s %8s %11s %11s %11s %11s\n", "configuration", "ours", "default", "replay", "ours/replay",
+              "ours/defaul", "cpu o/rep", "cpu o/def");
+  int number = 0;
+  for (const Configuration& c : configurations) {
+    ++number;
+    const std::vector<Side> sides = {
+        {"ours", spindora_binary(), {}, c.set_up},
+        {"default heap", spindora_binary(), {{"SPINDORA_DEFAULT_HEAP", "1"}}, c.set_up},
+        {"replay", STREAM_REPLAY, {{"SPINDORA_REPLAY_CALLS", std::string(calls) + "/" + std::to_string(number) + ".calls"}},
+         nullptr},
+    };
+    const std::vector<Running> r = measure(sides, rounds, frames);
+    const double to_replay = median_ratio(r[0].wall, r[2].wall);
+    const double to_default = median_ratio(r[0].wall, r[1].wall);
+    std::printf("%-26s %8.3f %8.3f %8.3f %11.3f %11.3f %11.3f %11.3f\n", c.name, median(r[0].wall) * 1e3,
+                median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, to_replay, to_default,
+                median_ratio(r[0].cpu, r[2].cpu), median_ratio(r[0].cpu, r[1].cpu));
+    std::fflush(stdout);
+    goals.push_back({std::string(c.name) + ": ours / replay", to_replay, 0.90});
+    goals.push_back({std::string(c.name) + ": ours / default heap", to_default, 0.90});
+  }
+
+  std::printf("\n%-26s %8s %8s %11s %11s\n", "long curves", "130 pts", "500 pts", "500/130", "cpu 500/130");
+  const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
+                                                                         {"surface 9", surface_9_with}};
+  for (const auto& s : scalings) {
+    const std::vector<Side> sides = {{"130 points", spindora_binary(), {}, s.second(130)},
+                                     {"500 points", spindora_binary(), {}, s.second(500)}};
+    const std::vector<Running> r = measure(sides, rounds, frames);
+    const double ratio = median_ratio(r[1].wall, r[0].wall);
+    std::printf("%-26s %8.3f %8.3f %11.3f %11.3f\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, ratio,
+                median_ratio(r[1].cpu, r[0].cpu));
+    std::fflush(stdout);
+    goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio, 2.0});
+  }
+
+  std::printf("\ngoals:\n");
+  for (const Goal& g : goals) {
+    std::printf("  %-48s %6.3f  (goal <= %.2f) %s\n", g.what.c_str(), g.value, g.limit,
+                g.value <= g.limit ? "met" : "NOT MET");
+  }
+  return 0;
+}
