@@ -20,7 +20,9 @@
 // frames, in an order that rotates from round to round, so that the noise
 // of a shared machine falls on all sides alike. Figures are medians over
 // the rounds; ratios are medians of the rounds' ratios.
-//   process_bench --calls=DIR [--rounds=N] [--frames=N]     (run from anywhere)
+//   process_bench --calls=DIR [--rounds=N] [--frames=N] [--only=1..8]
+// (--only: one table row, by number: 1..6 the configurations, 7 and 8 the
+// long curves.)
 #include <signal.h>
 
 #include <algorithm>
@@ -53,10 +55,12 @@ struct Running {
   std::vector<double> wall, cpu;  // seconds per frame, one entry per batch
 };
 
-void fail(const std::string& what) {
-  std::fprintf(stderr, "process_bench: %s\n", what.c_str());
-  std::exit(1);
-}
+// Thrown on a failure, so that the processes and servers of the table are
+// taken down on the way out.
+struct Failure {
+  std::string what;
+};
+[[noreturn]] void fail(const std::string& what) { throw Failure{what}; }
 
 // A left click in the modeler at window point (x, y): the window sits at the
 // origin of its screen (no window manager).
@@ -127,7 +131,10 @@ void batch(Running* r, int frames) {
   kill(r->app->pid(), SIGCONT);
   r->app->wait_frames(2);
   const App::FrameTimes a = r->app->frame_times();
-  if (!r->app->wait_frames(static_cast<uint64_t>(frames))) fail("frames stopped coming");
+  if (!r->app->wait_frames(static_cast<uint64_t>(frames))) {
+    fail("frames stopped coming (exit code " + std::to_string(r->app->exit_code()) + ", signal " +
+         std::to_string(r->app->exit_signal()) + ")\n" + r->app->output());
+  }
   const App::FrameTimes b = r->app->frame_times();
   kill(r->app->pid(), SIGSTOP);
   const double n = static_cast<double>(b.frames - a.frames);
@@ -172,7 +179,7 @@ int int_option(int argc, char** argv, const char* name, int fallback) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const char* calls = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--calls=", 8) == 0) calls = argv[i] + 8;
@@ -180,6 +187,7 @@ int main(int argc, char** argv) {
   if (!calls) fail("usage: process_bench --calls=DIR [--rounds=N] [--frames=N] (DIR from frame_bench --dump=DIR)");
   const int rounds = int_option(argc, argv, "--rounds", 7);
   const int frames = int_option(argc, argv, "--frames", 100);
+  const int only = int_option(argc, argv, "--only", 0);
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("the real program, each side in its own process on its own Xvfb; LP_NUM_THREADS=%s;\n"
               "%d rounds of %d frames per side; ms per frame, medians; ratios: medians of the rounds' ratios\n\n",
@@ -203,6 +211,7 @@ int main(int argc, char** argv) {
   int number = 0;
   for (const Configuration& c : configurations) {
     ++number;
+    if (only != 0 && only != number) continue;
     const std::vector<Side> sides = {
         {"ours", spindora_binary(), {}, c.set_up},
         {"default heap", spindora_binary(), {{"SPINDORA_DEFAULT_HEAP", "1"}}, c.set_up},
@@ -224,6 +233,8 @@ int main(int argc, char** argv) {
   const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
                                                                          {"surface 9", surface_9_with}};
   for (const auto& s : scalings) {
+    ++number;
+    if (only != 0 && only != number) continue;
     const std::vector<Side> sides = {{"130 points", spindora_binary(), {}, s.second(130)},
                                      {"500 points", spindora_binary(), {}, s.second(500)}};
     const std::vector<Running> r = measure(sides, rounds, frames);
@@ -240,4 +251,13 @@ int main(int argc, char** argv) {
                 g.value <= g.limit ? "met" : "NOT MET");
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const Failure& f) {
+    std::fprintf(stderr, "process_bench: %s\n", f.what.c_str());
+    return 1;
+  }
 }
