@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Checks that the program's includes follow the order of its folders
+# (scripts/check_includes.sh), then:
 # Builds and runs every test: unit and call-level tests on the fakes, the
 # end-to-end tests of the real program under Xvfb, all of them again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
@@ -6,6 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
+
+echo "== include order"
+scripts/check_includes.sh
+
 scripts/ensure_packages.sh test
 
 jobs=$(nproc)
@@ -31,15 +37,13 @@ asan_runtime=$(g++ -print-file-name=libasan.so)
 (cd build-asan && ctest -j "$jobs" --output-on-failure)
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS SPINDORA_E2E_PRELOAD
 
-if [[ -f tests/fuzz/CMakeLists.txt ]]; then
-  echo "== fuzzing the BMP reader"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target bmp_fuzz
-  corpus=$(mktemp -d)
-  cp tests/fuzz/corpus/* "$corpus"/
-  ASAN_OPTIONS=allocator_may_return_null=1 build-fuzz/tests/fuzz/bmp_fuzz -max_total_time="${FUZZ_SECONDS:-60}" \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
-  rm -rf "$corpus"
-fi
+echo "== fuzzing the BMP reader"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target bmp_fuzz
+corpus=$(mktemp -d)
+cp tests/fuzz/corpus/* "$corpus"/
+ASAN_OPTIONS=allocator_may_return_null=1 build-fuzz/tests/fuzz/bmp_fuzz -max_total_time="${FUZZ_SECONDS:-60}" \
+  -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+rm -rf "$corpus"
 echo "== all tests passed"

@@ -5,18 +5,15 @@
 #include "app/main_loop.h"
 
 #include "app/render_window.h"
-#include "app/scene.h"
 #include "platform/keycodes.h"
+#include "render/projection.h"
+#include "state/screen.h"
 #include "viewer/viewer_frame.h"
-
-KeyState keys;
-bool fullscreen = true;
-bool window_active = true;
 
 namespace {
 const char* const window_title = "Spindora";
-const int window_width = 800;
-const int window_height = 600;
+const int window_width = screen_width;
+const int window_height = screen_height;
 const int window_bits = 16;
 }  // namespace
 

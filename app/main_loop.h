@@ -2,12 +2,8 @@
 #pragma once
 
 #include "platform/platform.h"
-
-typedef unsigned char KeyState[256];
-
-extern KeyState keys;
-extern bool fullscreen;
-extern bool window_active;
+#include "state/flags.h"  // fullscreen and window_active, written by the loop
+#include "state/input.h"  // keys, filled by window_proc
 
 // Records keys and mouse buttons, resizes, activates, quits.
 void window_proc(const Message& message);

@@ -4,14 +4,12 @@
 // releases whatever exists in the reverse order and never stops early.
 #include "app/render_window.h"
 
-#include "app/main_loop.h"
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
 #include "render/font.h"
+#include "render/projection.h"
+#include "state/flags.h"
 
-WindowHandle window_handle = nullptr;
-DeviceContext device_context = nullptr;
-RenderContext render_context = nullptr;
 PixelFormatRequest pixel_format_descriptor;
 
 namespace {
@@ -123,15 +121,6 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
 
   if (!setup_scene()) return fail_after_teardown("Chyba pri inicializácii.");
   return true;
-}
-
-void render_area_size(int& width, int& height) {
-  if (fullscreen) {
-    width = 800;
-    height = 600;
-  } else {
-    platform_client_size(window_handle, &width, &height);
-  }
 }
 
 void close_render_window() {

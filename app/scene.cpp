@@ -1,17 +1,16 @@
 // Scene setup: the fixed OpenGL state every frame assumes (textures, depth
 // test, one viewer-fixed directional light, one material), the font, the
-// frame timer, the parked cursor and the default Bezier profile. And the two
-// projections: the 3-D perspective and the 800 x 600 editor plane.
+// frame timer, the parked cursor and the default Bezier profile.
 #include "app/scene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include "platform/platform.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
 #include "render/textures.h"
-#include "surface/profile.h"
+#include "state/profile.h"
+#include "state/screen.h"
 
 bool setup_scene() {
   if (!load_textures()) return false;
@@ -43,30 +42,10 @@ bool setup_scene() {
   build_font();
   timer_start(frame_timer);
   platform_show_cursor(false);
-  platform_set_cursor(400, 300);
+  platform_set_cursor(rest_x, rest_y);
 
   // The previous profile, if any, was freed by the teardown before this open.
   profile_points = new Vec3f[3]{{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
   profile_point_count = 3;
   return true;
-}
-
-void resize_perspective(int width, int height) {
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1, 100.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
-
-void resize_editor_ortho(int width, int height) {
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-1.0, 799.0, 0.0, 600.0, -1.0, 1.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
 }

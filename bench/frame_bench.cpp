@@ -52,6 +52,7 @@
 #include "platform/platform.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
+#include "render/projection.h"
 #include "render/textures.h"
 #include "surface/profile.h"
 #include "viewer/camera.h"

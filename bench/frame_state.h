@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/vec3f.h"
+#include "state/vec3f.h"
 #include "viewer/camera.h"
 
 struct FrameState {

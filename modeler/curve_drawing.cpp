@@ -39,8 +39,6 @@ void emit(double x, double y, double z) {
   glVertex3fv(v);
 }
 
-Vec3f plus(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
 // t = step / steps as a 32-bit float: exactly 0 at the first step and exactly
 // 1 at the last.
 float curve_parameter(int step, int steps) { return static_cast<float>(step) / static_cast<float>(steps); }

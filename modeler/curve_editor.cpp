@@ -14,30 +14,25 @@
 
 #include <new>
 
-#include "app/main_loop.h"
 #include "modeler/curve_drawing.h"
 #include "platform/keycodes.h"
-#include "surface/profile.h"
-#include "viewer/camera.h"
+#include "state/input.h"
+#include "state/profile.h"
+#include "state/screen.h"
 
 CurveEditor* curve_editor = nullptr;
-int32_t curve_kind = 1;
+int32_t curve_kind = bezier_kind;
 
 namespace {
 
-constexpr int32_t bezier_kind = 1;
-constexpr int32_t hermite_kind = 2;
-
-// 1/799 and 1/599 as floats: editor x 0..799 and y 0..599 to 0..1.
-constexpr float profile_scale_x = 0.0012515645f;
-constexpr float profile_scale_y = 0.001669449f;
+// 1/799 and 1/599 as floats (0.0012515645f, 0.001669449f): editor x 0..799
+// and y 0..599 to 0..1.
+constexpr float profile_scale_x = 1.0f / editor_max_x;
+constexpr float profile_scale_y = 1.0f / editor_max_y;
 
 Vec3f cursor_position() {
-  return {static_cast<float>(cursor_pos[0]), static_cast<float>(599 - cursor_pos[1]), 0.0f};
+  return {static_cast<float>(cursor_pos[0]), static_cast<float>(editor_max_y - cursor_pos[1]), 0.0f};
 }
-
-Vec3f minus(const Vec3f& a, const Vec3f& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3f plus(const Vec3f& a, const Vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 // Replaces array by a new one of new_size entries holding its first kept
 // entries. False, with array untouched, when there is no memory.

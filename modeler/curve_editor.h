@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
-#include "surface/vec3f.h"
+#include "state/vec3f.h"
+
+// The two kinds of control curve.
+constexpr int32_t bezier_kind = 1;
+constexpr int32_t hermite_kind = 2;
 
 class CurveEditor {
  public:
@@ -24,7 +28,10 @@ class CurveEditor {
 };
 
 extern CurveEditor* curve_editor;  // the live editor; null outside the modeler
-extern int32_t curve_kind;         // 1 Bezier, 2 Hermite: kind of the next editor
+extern int32_t curve_kind;         // bezier_kind or hermite_kind: kind of the next editor
 
 void draw_modeler_frame();
+// The editor projection for the render area's size, with the font texture
+// bound: the view the modeler's frames draw in, set on entering the modeler.
+void set_up_editor_view();
 void free_curve_data();

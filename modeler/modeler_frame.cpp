@@ -16,18 +16,17 @@
 #include <cstdio>
 #include <new>
 
-#include "app/main_loop.h"
-#include "app/render_window.h"
-#include "app/scene.h"
 #include "modeler/curve_editor.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
+#include "render/projection.h"
 #include "render/textures.h"
-#include "surface/profile.h"
-#include "viewer/camera.h"
-#include "viewer/viewer_frame.h"
+#include "state/flags.h"
+#include "state/input.h"
+#include "state/profile.h"
+#include "state/screen.h"
 
 namespace {
 
@@ -39,16 +38,12 @@ constexpr int key_2 = '2';
 
 void start_lost_editor() {
   curve_editor = new (std::nothrow) CurveEditor(curve_kind);
-  int width = 0;
-  int height = 0;
-  render_area_size(width, height);
-  resize_editor_ortho(width, height);
-  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  set_up_editor_view();
 }
 
 void draw_cursor_cross() {
   const int x = cursor_pos[0];
-  const int y = 599 - cursor_pos[1];
+  const int y = editor_max_y - cursor_pos[1];
   glBegin(GL_LINES);
   glVertex2i(x + 5, y);
   glVertex2i(x - 5, y);
@@ -85,7 +80,7 @@ void finish_curve() {
   render_area_size(width, height);
   resize_perspective(width, height);
   // The fly camera measures mouse movement from this point.
-  platform_set_cursor(400, 300);
+  platform_set_cursor(rest_x, rest_y);
 }
 
 void print_overlay_texts() {
@@ -97,7 +92,7 @@ void print_overlay_texts() {
   // fps_text has been printed; it now serves as scratch for the numbers.
   std::snprintf(fps_text, sizeof fps_text, "%" PRId32, cursor_pos[0]);
   print_in_place(44, 0, fps_text, 1);
-  std::snprintf(fps_text, sizeof fps_text, "%" PRId32, 599 - cursor_pos[1]);
+  std::snprintf(fps_text, sizeof fps_text, "%" PRId32, editor_max_y - cursor_pos[1]);
   print_in_place(52, 0, fps_text, 1);
   print_in_place(10, 0, "Type of curve: Bezier", 1);
 
@@ -114,6 +109,14 @@ void print_overlay_texts() {
 }
 
 }  // namespace
+
+void set_up_editor_view() {
+  int width = 0;
+  int height = 0;
+  render_area_size(width, height);
+  resize_editor_ortho(width, height);
+  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+}
 
 void draw_modeler_frame() {
   if (keys[key_m]) {
@@ -146,10 +149,10 @@ void draw_modeler_frame() {
 
   // The kind applies to the next editor; the current one keeps its own.
   if (keys[key_1]) {
-    curve_kind = 1;
+    curve_kind = bezier_kind;
     keys[key_1] = 0;
   } else if (keys[key_2]) {
-    curve_kind = 2;
+    curve_kind = hermite_kind;
     keys[key_2] = 0;
   }
 

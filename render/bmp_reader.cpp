@@ -115,20 +115,22 @@ uint64_t row_stride(const bmp_layout& layout) {
   return (uint64_t(layout.width) * layout.bits + 31) / 32 * 4;
 }
 
-// Reads and checks the headers, masks and colour table, and makes sure the
-// pixel data of an uncompressed image is all inside the file.
-BmpError parse_headers(const unsigned char* data, size_t size, bmp_layout* layout) {
+// The file header and the info (or core) header: the image's size, row
+// order, depth and compression, checked and capped before anything else is
+// read. Hands back the header's size and the number of colours it declares
+// (0 for all, and always 0 in a core header).
+BmpError parse_image_header(const unsigned char* data, size_t size, bmp_layout* layout, uint32_t* header_size,
+                            uint32_t* colours_used) {
   if (size < file_header_size + 4) return BmpError::conversion_error;
   if (data[0] != 'B' || data[1] != 'M') return BmpError::conversion_error;
-  uint32_t header_size = read_u32(data + file_header_size);
-  if (header_size != info_header_size && header_size != core_header_size) return BmpError::unknown_format;
-  if (size < file_header_size + header_size) return BmpError::conversion_error;
+  *header_size = read_u32(data + file_header_size);
+  if (*header_size != info_header_size && *header_size != core_header_size) return BmpError::unknown_format;
+  if (size < file_header_size + *header_size) return BmpError::conversion_error;
 
   const unsigned char* header = data + file_header_size;
-  bool core = header_size == core_header_size;
   unsigned planes;
-  uint32_t colours_used = 0;
-  if (core) {
+  *colours_used = 0;
+  if (*header_size == core_header_size) {
     layout->width = read_u16(header + 4);
     layout->height = read_u16(header + 6);
     planes = read_u16(header + 8);
@@ -140,7 +142,7 @@ BmpError parse_headers(const unsigned char* data, size_t size, bmp_layout* layou
     planes = read_u16(header + 12);
     layout->bits = read_u16(header + 14);
     layout->compression = read_u32(header + 16);
-    colours_used = read_u32(header + 32);
+    *colours_used = read_u32(header + 32);
   }
   if (planes != 1) return BmpError::conversion_error;
   if (layout->width <= 0 || layout->height == 0) return BmpError::conversion_error;
@@ -149,48 +151,60 @@ BmpError parse_headers(const unsigned char* data, size_t size, bmp_layout* layou
   if (!bits_supported(layout->bits)) return BmpError::conversion_error;
   if (!compression_fits(layout->compression, layout->bits, layout->top_down)) return BmpError::conversion_error;
 
-  // Both sides are at most 2^31, so the product cannot overflow 64 bits.
+  // The product is formed only once both sides have passed the cap of
+  // bmp_max_side (2^14), so it is at most 3 * 2^28. Uncapped sides could
+  // not be multiplied like this: two of up to 2^31 times 3 exceed 2^63.
   if (layout->width > bmp_max_side || layout->height > bmp_max_side ||
       layout->width * layout->height * 3 > bmp_max_pixel_bytes)
     return BmpError::out_of_memory;
+  return BmpError::none;
+}
 
-  uint64_t header_end = file_header_size + header_size;
-  if (layout->bits == 16 || layout->bits == 32) {
-    uint32_t masks[3];
-    if (layout->compression == bi_bitfields) {
-      if (size < header_end + mask_block_size) return BmpError::conversion_error;
-      for (int c = 0; c < 3; ++c) masks[c] = read_u32(data + header_end + 4 * c);
-      header_end += mask_block_size;
-    } else if (layout->bits == 16) {
-      masks[0] = 0x7C00u;  // x1r5g5b5
-      masks[1] = 0x03E0u;
-      masks[2] = 0x001Fu;
-    } else {
-      masks[0] = 0x00FF0000u;  // x8r8g8b8
-      masks[1] = 0x0000FF00u;
-      masks[2] = 0x000000FFu;
-    }
-    for (int c = 0; c < 3; ++c)
-      if (!make_channel(masks[c], layout->bits, &layout->channels[c])) return BmpError::conversion_error;
+// The three channel masks of a 16- or 32-bit image: read after the header
+// for bit fields (header_end then moves past them), otherwise x1r5g5b5 or
+// x8r8g8b8.
+BmpError parse_channel_masks(const unsigned char* data, size_t size, bmp_layout* layout, uint64_t* header_end) {
+  uint32_t masks[3];
+  if (layout->compression == bi_bitfields) {
+    if (size < *header_end + mask_block_size) return BmpError::conversion_error;
+    for (int c = 0; c < 3; ++c) masks[c] = read_u32(data + *header_end + 4 * c);
+    *header_end += mask_block_size;
+  } else if (layout->bits == 16) {
+    masks[0] = 0x7C00u;  // x1r5g5b5
+    masks[1] = 0x03E0u;
+    masks[2] = 0x001Fu;
+  } else {
+    masks[0] = 0x00FF0000u;  // x8r8g8b8
+    masks[1] = 0x0000FF00u;
+    masks[2] = 0x000000FFu;
   }
+  for (int c = 0; c < 3; ++c)
+    if (!make_channel(masks[c], layout->bits, &layout->channels[c])) return BmpError::conversion_error;
+  return BmpError::none;
+}
 
-  // The colour table is read only where pixels index it. Deeper images may
-  // carry one too (an optimisation hint); the pixel offset skips it.
-  layout->palette_size = 0;
-  if (layout->bits <= 8) {
-    uint64_t entries = colours_used != 0 ? colours_used : uint64_t(1) << layout->bits;
-    uint64_t entry_size = core ? 3 : 4;
-    if (header_end + entries * entry_size > size) return BmpError::conversion_error;
-    uint64_t usable = uint64_t(1) << layout->bits;
-    layout->palette_size = static_cast<unsigned>(entries < usable ? entries : usable);
-    for (unsigned i = 0; i < layout->palette_size; ++i) {
-      const unsigned char* entry = data + header_end + i * entry_size;
-      layout->palette[i][0] = entry[2];
-      layout->palette[i][1] = entry[1];
-      layout->palette[i][2] = entry[0];
-    }
+// The colour table of an image of at most 8 bits, which starts at
+// header_end: colours_used entries (all 1 << bits when 0) of 3 bytes after a
+// core header, 4 after an info header, of which the first 1 << bits count.
+BmpError parse_palette(const unsigned char* data, size_t size, bool core, uint32_t colours_used,
+                       uint64_t header_end, bmp_layout* layout) {
+  uint64_t entries = colours_used != 0 ? colours_used : uint64_t(1) << layout->bits;
+  uint64_t entry_size = core ? 3 : 4;
+  if (header_end + entries * entry_size > size) return BmpError::conversion_error;
+  uint64_t usable = uint64_t(1) << layout->bits;
+  layout->palette_size = static_cast<unsigned>(entries < usable ? entries : usable);
+  for (unsigned i = 0; i < layout->palette_size; ++i) {
+    const unsigned char* entry = data + header_end + i * entry_size;
+    layout->palette[i][0] = entry[2];
+    layout->palette[i][1] = entry[1];
+    layout->palette[i][2] = entry[0];
   }
+  return BmpError::none;
+}
 
+// The pixel offset lies past the headers and inside the file, and the rows
+// of an uncompressed image all fit in what follows it.
+BmpError parse_pixel_offset(const unsigned char* data, size_t size, uint64_t header_end, bmp_layout* layout) {
   layout->pixel_offset = read_u32(data + 10);
   if (layout->pixel_offset < header_end || layout->pixel_offset >= size) return BmpError::conversion_error;
   if (layout->compression == bi_rgb || layout->compression == bi_bitfields) {
@@ -200,6 +214,31 @@ BmpError parse_headers(const unsigned char* data, size_t size, bmp_layout* layou
     if (needed > size - layout->pixel_offset) return BmpError::conversion_error;
   }
   return BmpError::none;
+}
+
+// Reads and checks the headers, masks and colour table, and makes sure the
+// pixel data of an uncompressed image is all inside the file.
+BmpError parse_headers(const unsigned char* data, size_t size, bmp_layout* layout) {
+  uint32_t header_size = 0;
+  uint32_t colours_used = 0;
+  BmpError result = parse_image_header(data, size, layout, &header_size, &colours_used);
+  if (result != BmpError::none) return result;
+
+  uint64_t header_end = file_header_size + header_size;
+  if (layout->bits == 16 || layout->bits == 32) {
+    result = parse_channel_masks(data, size, layout, &header_end);
+    if (result != BmpError::none) return result;
+  }
+
+  // The colour table is read only where pixels index it. Deeper images may
+  // carry one too (an optimisation hint); the pixel offset skips it.
+  layout->palette_size = 0;
+  if (layout->bits <= 8) {
+    result = parse_palette(data, size, header_size == core_header_size, colours_used, header_end, layout);
+    if (result != BmpError::none) return result;
+  }
+
+  return parse_pixel_offset(data, size, header_end, layout);
 }
 
 unsigned palette_index(const unsigned char* row, int64_t x, unsigned bits) {

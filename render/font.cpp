@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "render/textures.h"
+#include "state/screen.h"
 
 // 0 while no lists exist: before the first build_font and after delete_font.
 // glGenLists never hands out 0 as a list name.
@@ -20,10 +21,12 @@ namespace {
 constexpr float cell = 0.0625f;  // 1/16 of the texture in each direction
 constexpr int glyph_count = 256;
 
-// Character grid: 11 units per column, 16 per row, row 0 at the top of a
+// Character grid: 11 units per column, 16 per row, row 0 at the top of the
 // 600-unit screen. The point is the lower-left corner of the first glyph.
+constexpr int row_height = 16;
+constexpr int top_row_y = screen_height - row_height;  // 584
 int grid_x(int column) { return 11 * column; }
-int grid_y(int row) { return 584 - 16 * row; }
+int grid_y(int row) { return top_row_y - row_height * row; }
 
 // Set 0 is glyphs 0-127, set 1 glyphs 128-255; a code c shows glyph
 // c - 32 + 128 * set. Any set above 1 counts as 1.
@@ -95,7 +98,7 @@ void print_overlay(int column, int row, const char* text, int set) {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0.0, 800.0, 0.0, 600.0, -1.0, 1.0);
+  glOrtho(0.0, screen_width, 0.0, screen_height, -1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();

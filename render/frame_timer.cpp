@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 
 FrameTimer frame_timer;
-float frames_per_second = 0.0f;
 char fps_text[20];
 
 void timer_start(FrameTimer& timer) {
@@ -62,7 +61,13 @@ struct LeadingDigits {
   int exponent;  // value = d.ddd... * 10^exponent
 };
 
-LeadingDigits leading_digits(double value) {
+// Little-endian limbs in base 10^9.
+constexpr uint32_t kBase = 1000000000u;
+constexpr int kMaxLimbs = 96;
+
+// Writes value as a big integer in limbs[0 .. used - 1]; returns the power of
+// ten it is scaled by (0, or the negative shift).
+int expand_exactly(double value, uint32_t (&limbs)[kMaxLimbs], int& used) {
   int binary_exponent = 0;
   const double fraction = std::frexp(value, &binary_exponent);  // [0.5, 1)
   uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
@@ -72,10 +77,7 @@ LeadingDigits leading_digits(double value) {
     ++shift;
   }
 
-  // Little-endian limbs in base 10^9.
-  constexpr uint32_t kBase = 1000000000u;
-  uint32_t limbs[96];
-  int used = 0;
+  used = 0;
   while (mantissa != 0) {
     limbs[used++] = static_cast<uint32_t>(mantissa % kBase);
     mantissa /= kBase;
@@ -104,9 +106,12 @@ LeadingDigits leading_digits(double value) {
     for (; fives > 0; --fives) rest *= 5;
     if (rest > 1) multiply(rest);
   }
+  return decimal_scale;
+}
 
-  // The most significant digits: the top limb, then as many following limbs
-  // (nine digits each) as it takes to have five digits.
+// The most significant digits of the big integer: the top limb, then as many
+// following limbs (nine digits each) as it takes to have five digits.
+LeadingDigits read_leading_digits(const uint32_t* limbs, int used, int decimal_scale) {
   char digits[40];
   int count = 0;
   {
@@ -133,9 +138,64 @@ LeadingDigits leading_digits(double value) {
   return result;
 }
 
+LeadingDigits leading_digits(double value) {
+  uint32_t limbs[kMaxLimbs];
+  int used = 0;
+  const int decimal_scale = expand_exactly(value, limbs, used);
+  return read_leading_digits(limbs, used, decimal_scale);
+}
+
 // Appends text to out at *length.
 void append(char* out, int* length, const char* text) {
   while (*text) out[(*length)++] = *text++;
+}
+
+// Fixed notation of the 4 rounded digits for an exponent e of -1 .. 3, with
+// 3 - e digits after the point, trailing zeros dropped (the point itself
+// stays). A carry to 10000 simply adds a digit in front.
+void append_fixed(int rounded, int e, char* out, int* length) {
+  char number[16];  // the digits to write, a decimal point placed in them
+  int n = 0;
+  const int decimals = 3 - e;
+  char rev[8];
+  int r = 0;
+  for (int v = rounded; v != 0; v /= 10) rev[r++] = static_cast<char>('0' + v % 10);
+  while (r < decimals + 1) rev[r++] = '0';
+  while (r > decimals) number[n++] = rev[--r];
+  if (decimals > 0) {
+    number[n++] = '.';
+    while (r > 0) number[n++] = rev[--r];
+    while (number[n - 1] == '0') --n;  // the point itself stays
+  }
+  number[n] = '\0';
+  append(out, length, number);
+}
+
+// d.ddde+xxx: the 4 rounded digits with their trailing zeros dropped (the
+// point stays) and a three-digit exponent; a carry to 10000 moves into the
+// exponent.
+void append_scientific(int rounded, int e, char* out, int* length) {
+  char number[16];
+  int n = 0;
+  int exponent = e;
+  if (rounded == 10000) {
+    rounded = 1000;
+    ++exponent;
+  }
+  number[n++] = static_cast<char>('0' + rounded / 1000);
+  number[n++] = '.';
+  number[n++] = static_cast<char>('0' + rounded / 100 % 10);
+  number[n++] = static_cast<char>('0' + rounded / 10 % 10);
+  number[n++] = static_cast<char>('0' + rounded % 10);
+  while (number[n - 1] == '0') --n;
+  number[n++] = 'e';
+  number[n++] = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;  // at most 324
+  number[n++] = static_cast<char>('0' + magnitude / 100);
+  number[n++] = static_cast<char>('0' + magnitude / 10 % 10);
+  number[n++] = static_cast<char>('0' + magnitude % 10);
+  number[n] = '\0';
+  append(out, length, number);
 }
 
 }  // namespace
@@ -159,46 +219,12 @@ void format_general4(double value, char* text) {
   } else {
     const LeadingDigits lead = leading_digits(value);
     const int e = lead.exponent;  // exponent before rounding
-    int rounded = lead.first4 + (lead.fifth >= 5 ? 1 : 0);  // halves upwards
+    const int rounded = lead.first4 + (lead.fifth >= 5 ? 1 : 0);  // halves upwards
 
-    char number[16];  // the digits to write, a decimal point placed in them
-    int n = 0;
     if (e >= -1 && e <= 3) {
-      // Fixed notation with 3 - e digits after the point. A carry to 10000
-      // simply adds a digit in front.
-      const int decimals = 3 - e;
-      char rev[8];
-      int r = 0;
-      for (int v = rounded; v != 0; v /= 10) rev[r++] = static_cast<char>('0' + v % 10);
-      while (r < decimals + 1) rev[r++] = '0';
-      while (r > decimals) number[n++] = rev[--r];
-      if (decimals > 0) {
-        number[n++] = '.';
-        while (r > 0) number[n++] = rev[--r];
-        while (number[n - 1] == '0') --n;  // the point itself stays
-      }
-      number[n] = '\0';
-      append(out, &length, number);
+      append_fixed(rounded, e, out, &length);
     } else {
-      int exponent = e;
-      if (rounded == 10000) {
-        rounded = 1000;
-        ++exponent;
-      }
-      number[n++] = static_cast<char>('0' + rounded / 1000);
-      number[n++] = '.';
-      number[n++] = static_cast<char>('0' + rounded / 100 % 10);
-      number[n++] = static_cast<char>('0' + rounded / 10 % 10);
-      number[n++] = static_cast<char>('0' + rounded % 10);
-      while (number[n - 1] == '0') --n;
-      number[n++] = 'e';
-      number[n++] = exponent < 0 ? '-' : '+';
-      const int magnitude = exponent < 0 ? -exponent : exponent;  // at most 324
-      number[n++] = static_cast<char>('0' + magnitude / 100);
-      number[n++] = static_cast<char>('0' + magnitude / 10 % 10);
-      number[n++] = static_cast<char>('0' + magnitude % 10);
-      number[n] = '\0';
-      append(out, &length, number);
+      append_scientific(rounded, e, out, &length);
     }
   }
   out[length] = '\0';

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "state/animation.h"  // frames_per_second, written here only
+
 struct FrameTimer {
   int64_t frequency;    // ticks per second (1000 for the millisecond clock)
   float resolution;     // seconds per tick
@@ -12,8 +14,7 @@ struct FrameTimer {
 };
 
 extern FrameTimer frame_timer;
-extern float frames_per_second;  // 1 / seconds of the last frame; 0 before the first
-extern char fps_text[20];        // frames_per_second with 4 significant digits
+extern char fps_text[20];  // frames_per_second with 4 significant digits
 
 void timer_start(FrameTimer& timer);
 double timer_elapsed(const FrameTimer& timer);

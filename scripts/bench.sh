@@ -9,11 +9,7 @@ scripts/ensure_packages.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPINDORA_BENCH=ON -DSPINDORA_TESTS=OFF >/dev/null
 cmake --build build-bench
 run() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
-for bench in mesh_bench frame_bench; do
-  if [[ -x build-bench/bench/$bench ]]; then
-    echo "== $bench"
-    run "build-bench/bench/$bench"
-  fi
+for bench in mesh_bench frame_bench startup_bench; do
+  echo "== $bench"
+  run "build-bench/bench/$bench"
 done
-echo "== startup_bench"
-run build-bench/bench/startup_bench

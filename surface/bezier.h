@@ -3,7 +3,7 @@
 // coefficients is finite, and the evaluation that takes over beyond it.
 #pragma once
 
-#include "surface/vec3f.h"
+#include "state/vec3f.h"
 
 // From 133 control points on (degree 132) the middle binomial coefficients,
 // e.g. C(132, 66) = 3.8e38, no longer fit in a float, the weights turn

@@ -7,13 +7,8 @@
 #include <cstddef>
 #include <new>
 
+#include "surface/angles.h"
 #include "surface/profile.h"
-
-namespace {
-
-const double kTwoPi = 6.2831855f;
-
-}  // namespace
 
 bool take_mesh_work(MeshWork& work, int rows, int segments, bool with_vertex_normals) {
   work = MeshWork{};

@@ -10,7 +10,7 @@
 // in slots j % 3 and j % 2.
 #pragma once
 
-#include "surface/vec3f.h"
+#include "state/vec3f.h"
 
 struct MeshWork {
   int rows;

@@ -3,9 +3,9 @@
 // carries the once-per-surface work: the animation phase step and the
 // anuloid's turn of the model-view matrix.
 //
-// Numbers: pi, 2 pi and 4 pi are the single-precision constants below, used
-// widened to double; every intermediate is double and every output
-// coordinate is rounded once to float.
+// Numbers: pi, 2 pi and 4 pi are the single-precision constants of
+// surface/angles.h, used widened to double; every intermediate is double and
+// every output coordinate is rounded once to float.
 #include "surface/profile.h"
 
 #include <GL/gl.h>
@@ -14,21 +14,13 @@
 #include <memory>
 #include <new>
 
-#include "render/frame_timer.h"
+#include "state/animation.h"
+#include "state/flags.h"
+#include "state/profile.h"
+#include "surface/angles.h"
 #include "surface/bezier.h"
-#include "viewer/viewer_frame.h"
-
-int32_t surface_kind = 0;
-float animation_phase = 0.0f;
-Vec3f* profile_points = nullptr;
-int32_t profile_point_count = 0;
 
 namespace {
-
-const double kPi = 3.1415927f;
-const double kTwoPi = 6.2831855f;
-const double kFourPi = 12.566371f;
-
 
 // The curve point by the Bernstein form: float coefficients n! / (i! (n-i)!),
 // float weights coefficient * (1-t)^(n-i) * t^i, and float running sums in
@@ -87,7 +79,7 @@ void step_phase() {
   const double fps = frames_per_second;
   if (!(fps > 0.0) || std::isinf(fps)) return;
   animation_phase = static_cast<float>(animation_phase + 2.0 / fps);
-  if (animation_phase > 6.2831855f) animation_phase = 0.0f;
+  if (animation_phase > kTwoPi) animation_phase = 0.0f;
 }
 
 }  // namespace

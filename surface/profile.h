@@ -3,12 +3,10 @@
 
 #include <cstdint>
 
-#include "surface/vec3f.h"
-
-extern int32_t surface_kind;       // 0 gallery, 1..9 one kind
-extern float animation_phase;      // radians
-extern Vec3f* profile_points;      // kind 9 control points, normalized
-extern int32_t profile_point_count;
+#include "state/animation.h"  // animation_on, animation_phase (stepped here), frames_per_second
+#include "state/flags.h"      // surface_kind
+#include "state/profile.h"    // profile_points, profile_point_count
+#include "state/vec3f.h"
 
 void profile_point(float t, Vec3f& out);
 void bezier_profile_point(int32_t count, const Vec3f* points, float t, Vec3f& out);

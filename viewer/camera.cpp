@@ -7,21 +7,14 @@
 
 #include <cmath>
 
-#include "app/main_loop.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
-#include "render/frame_timer.h"
-
-Camera camera = {0.0f, 0.0f, 20.0f, 0.0f, 0.0f};
-int32_t cursor_pos[2] = {0, 0};
+#include "state/animation.h"
+#include "state/screen.h"
 
 namespace {
 
 const double degrees_to_radians = 0.017453292;
-// The screen point the cursor is parked at; its offset from here is the
-// mouse movement of one frame.
-const int rest_x = 400;
-const int rest_y = 300;
 
 // World units to move in this frame. The rate is 0 before the first
 // measurement and infinite after a frame that took no measurable time; both
@@ -66,6 +59,8 @@ void update_camera() {
   platform_get_cursor(&cursor_x, &cursor_y);
   cursor_pos[0] = cursor_x;
   cursor_pos[1] = cursor_y;
+  // The cursor is parked at the rest point; its offset from there is the
+  // mouse movement of one frame.
   platform_set_cursor(rest_x, rest_y);
 
   // A held key replaces the mouse reading on its axis; keys turn 1 degree per

@@ -1,14 +1,7 @@
 // The first-person fly camera.
 #pragma once
 
-#include <cstdint>
-
-struct Camera {
-  float x, y, z;
-  float pitch, yaw;  // degrees
-};
-
-extern Camera camera;
-extern int32_t cursor_pos[2];  // screen cursor position, read once per frame
+#include "state/camera.h"  // camera, written here only
+#include "state/input.h"   // cursor_pos, written here every viewer frame
 
 void update_camera();

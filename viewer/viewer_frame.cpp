@@ -5,25 +5,16 @@
 
 #include <GL/gl.h>
 
-#include "app/main_loop.h"
-#include "app/render_window.h"
-#include "app/scene.h"
 #include "modeler/curve_editor.h"
 #include "platform/keycodes.h"
-#include "platform/platform.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
 #include "render/textures.h"
+#include "state/animation.h"
+#include "state/flags.h"
+#include "state/input.h"
 #include "surface/mesh.h"
-#include "surface/profile.h"
 #include "viewer/camera.h"
-
-bool lighting_on = false;
-bool wireframe_on = false;
-bool texturing_on = true;
-bool smooth_normals_on = true;
-bool animation_on = true;
-bool modeling_mode = false;
 
 const char* const surface_names[10] = {nullptr,
                                        "cylinder",
@@ -94,11 +85,7 @@ void draw_surface() {
 
 void enter_modeler() {
   modeling_mode = !modeling_mode;
-  int width = 0;
-  int height = 0;
-  render_area_size(width, height);
-  resize_editor_ortho(width, height);
-  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  set_up_editor_view();
   // The modeler sets no polygon mode of its own and its text must be filled.
   if (wireframe_on) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }

@@ -2,12 +2,8 @@
 // the overlays.
 #pragma once
 
-extern bool lighting_on;
-extern bool wireframe_on;
-extern bool texturing_on;
-extern bool smooth_normals_on;
-extern bool animation_on;
-extern bool modeling_mode;
+#include "state/animation.h"  // animation_on, flipped by A
+#include "state/flags.h"      // the other toggles, surface_kind, modeling_mode
 
 extern const char* const surface_names[10];  // [1..9]; [0] has no name
 

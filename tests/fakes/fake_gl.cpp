@@ -75,6 +75,37 @@ std::vector<Mat4>& current_stack() {
   }
 }
 
+size_t current_max_depth() {
+  switch (fake_gl.matrix_mode) {
+    case GL_PROJECTION: return max_projection_depth;
+    case GL_TEXTURE: return max_texture_depth;
+    default: return max_modelview_depth;
+  }
+}
+
+// GL keeps the first error until it is read; later ones are dropped.
+void record_error(GLenum error) {
+  if (fake_gl.error == GL_NO_ERROR) fake_gl.error = error;
+}
+
+// The only calls of ours that GL accepts between glBegin and glEnd: the
+// vertex attributes, the material, and the calling of display lists.
+bool allowed_inside_begin(const std::string& name) {
+  static const std::set<std::string> allowed = {
+      "glVertex2i",   "glVertex2f", "glVertex3f",   "glVertex3fv",  "glNormal3f",  "glNormal3fv",
+      "glTexCoord2f", "glColor3f",  "glColor4f",    "glMaterialfv", "glMaterialf", "glCallList",
+      "glCallLists",  "glEnd"};
+  return allowed.count(name) != 0;
+}
+
+// For the calls that answer or make names (queries, glGen*): true if GL
+// refuses them here, with the error recorded.
+bool refused_inside_begin() {
+  if (!fake_gl.inside_begin) return false;
+  record_error(GL_INVALID_OPERATION);
+  return true;
+}
+
 void multiply_current(const Mat4& m) {
   Mat4& top = current_stack().back();
   top = mat_multiply(top, m);
@@ -109,7 +140,8 @@ Mat4 rotation(double angle_degrees, double x, double y, double z) {
   return m;
 }
 
-// Applies the state effect of a call (matrices, colour, caps, binding, ...).
+// Applies the state effect of a call (matrices, colour, caps, binding, ...),
+// or records the error of a call that GL refuses where it is made.
 void execute(const GlCall& call);
 
 void replay_list(GLuint list) {
@@ -118,7 +150,17 @@ void replay_list(GLuint list) {
   for (const GlCall& c : it->second) execute(c);
 }
 
+void apply(const GlCall& call);
+
 void execute(const GlCall& call) {
+  if (fake_gl.inside_begin && !allowed_inside_begin(call.name)) {
+    record_error(GL_INVALID_OPERATION);  // a nested glBegin included
+    return;
+  }
+  apply(call);
+}
+
+void apply(const GlCall& call) {
   const std::string& n = call.name;
   const std::vector<double>& a = call.args;
   if (n == "glMatrixMode") {
@@ -126,9 +168,11 @@ void execute(const GlCall& call) {
   } else if (n == "glLoadIdentity") {
     current_stack().back() = mat_identity();
   } else if (n == "glPushMatrix") {
-    current_stack().push_back(current_stack().back());
+    if (current_stack().size() >= current_max_depth()) record_error(GL_STACK_OVERFLOW);
+    else current_stack().push_back(current_stack().back());
   } else if (n == "glPopMatrix") {
-    if (current_stack().size() > 1) current_stack().pop_back();
+    if (current_stack().size() <= 1) record_error(GL_STACK_UNDERFLOW);
+    else current_stack().pop_back();
   } else if (n == "glTranslatef") {
     multiply_current(translation(a[0], a[1], a[2]));
   } else if (n == "glRotatef") {
@@ -180,9 +224,10 @@ void execute(const GlCall& call) {
   } else if (n == "glListBase") {
     fake_gl.list_base = static_cast<GLuint>(a[0]);
   } else if (n == "glBegin") {
-    ++fake_gl.open_begins;
+    fake_gl.inside_begin = true;
   } else if (n == "glEnd") {
-    --fake_gl.open_begins;
+    if (!fake_gl.inside_begin) record_error(GL_INVALID_OPERATION);
+    fake_gl.inside_begin = false;
   } else if (n == "glCallList") {
     replay_list(static_cast<GLuint>(a[0]));
   } else if (n == "glCallLists") {
@@ -196,7 +241,7 @@ void execute(const GlCall& call) {
 
 void call(const char* name, std::vector<double> args) {
   GlCall c{name, std::move(args)};
-  if (fake_gl.compiling_list != 0 && c.name != "glEndList") {
+  if (fake_gl.compiling_list != 0 && c.name != "glEndList" && c.name != "glNewList") {
     fake_gl.lists[fake_gl.compiling_list].push_back(c);
     return;
   }
@@ -223,12 +268,17 @@ void GLAPIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b) { call("glColor3f", {
 void GLAPIENTRY glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { call("glColor4f", {r, g, b, a}); }
 void GLAPIENTRY glEnable(GLenum cap) { call("glEnable", {d(cap)}); }
 void GLAPIENTRY glDisable(GLenum cap) { call("glDisable", {d(cap)}); }
-GLboolean GLAPIENTRY glIsEnabled(GLenum cap) { return fake_gl.enabled.count(cap) ? GL_TRUE : GL_FALSE; }
+GLboolean GLAPIENTRY glIsEnabled(GLenum cap) {
+  if (refused_inside_begin()) return GL_FALSE;
+  return fake_gl.enabled.count(cap) ? GL_TRUE : GL_FALSE;
+}
 void GLAPIENTRY glPolygonMode(GLenum face, GLenum mode) { call("glPolygonMode", {d(face), d(mode)}); }
 void GLAPIENTRY glBindTexture(GLenum target, GLuint texture) { call("glBindTexture", {d(target), d(texture)}); }
 void GLAPIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  for (GLsizei i = 0; i < n; ++i) textures[i] = fake_gl.next_texture++;
-  call("glGenTextures", {d(n), n > 0 ? d(textures[0]) : 0.0});
+  const bool refused = fake_gl.inside_begin;
+  if (!refused)
+    for (GLsizei i = 0; i < n; ++i) textures[i] = fake_gl.next_texture++;
+  call("glGenTextures", {d(n), n > 0 && !refused ? d(textures[0]) : 0.0});
 }
 void GLAPIENTRY glDeleteTextures(GLsizei n, const GLuint* textures) {
   call("glDeleteTextures", {d(n), n > 0 ? d(textures[0]) : 0.0});
@@ -238,7 +288,9 @@ void GLAPIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
 }
 void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
                              GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
+  const bool refused = fake_gl.inside_begin;
   call("glTexImage2D", {d(target), d(level), d(internal_format), d(width), d(height), d(border), d(format), d(type)});
+  if (refused) return;
   fake_gl.last_texture_bytes.clear();
   if (!pixels || width <= 0 || height <= 0 || format != GL_RGB || type != GL_UNSIGNED_BYTE) return;
   // Read every row as a driver does: width * 3 bytes, each row starting at a
@@ -294,22 +346,33 @@ void GLAPIENTRY glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble
 }
 void GLAPIENTRY glViewport(GLint x, GLint y, GLsizei w, GLsizei h) { call("glViewport", {d(x), d(y), d(w), d(h)}); }
 GLuint GLAPIENTRY glGenLists(GLsizei range) {
-  GLuint first = fake_gl.next_list;
-  fake_gl.next_list += static_cast<GLuint>(range);
+  GLuint first = 0;
+  if (!fake_gl.inside_begin) {
+    first = fake_gl.next_list;
+    fake_gl.next_list += static_cast<GLuint>(range);
+  }
   call("glGenLists", {d(range), d(first)});
   return first;
 }
 void GLAPIENTRY glNewList(GLuint list, GLenum mode) {
+  const bool refused = fake_gl.inside_begin || fake_gl.compiling_list != 0;
+  if (fake_gl.compiling_list != 0) record_error(GL_INVALID_OPERATION);
   call("glNewList", {d(list), d(mode)});
+  if (refused) return;
   fake_gl.lists[list].clear();
   fake_gl.compiling_list = list;
 }
 void GLAPIENTRY glEndList() {
-  fake_gl.compiling_list = 0;
+  // Inside glBegin, the call below records the error.
+  if (!fake_gl.inside_begin && fake_gl.compiling_list == 0) record_error(GL_INVALID_OPERATION);
+  const bool refused = fake_gl.inside_begin;
   call("glEndList", {});
+  if (!refused) fake_gl.compiling_list = 0;
 }
 void GLAPIENTRY glDeleteLists(GLuint list, GLsizei range) {
+  const bool refused = fake_gl.inside_begin;
   call("glDeleteLists", {d(list), d(range)});
+  if (refused) return;
   for (GLsizei i = 0; i < range; ++i) fake_gl.lists.erase(list + static_cast<GLuint>(i));
 }
 void GLAPIENTRY glListBase(GLuint base) { call("glListBase", {d(base)}); }
@@ -328,8 +391,16 @@ void GLAPIENTRY glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
   call("glCallLists", a);
 }
 void GLAPIENTRY glBlendFunc(GLenum s, GLenum dst) { call("glBlendFunc", {d(s), d(dst)}); }
-GLenum GLAPIENTRY glGetError() { return GL_NO_ERROR; }
+GLenum GLAPIENTRY glGetError() {
+  // Between glBegin and glEnd even the question is refused: it answers 0
+  // and leaves GL_INVALID_OPERATION for later.
+  if (refused_inside_begin()) return GL_NO_ERROR;
+  const GLenum error = fake_gl.error;
+  fake_gl.error = GL_NO_ERROR;
+  return error;
+}
 void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* params) {
+  if (refused_inside_begin()) return;
   switch (pname) {
     case GL_UNPACK_ALIGNMENT: params[0] = fake_gl.unpack_alignment; break;
     case GL_MATRIX_MODE: params[0] = static_cast<GLint>(fake_gl.matrix_mode); break;
@@ -341,6 +412,7 @@ void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* params) {
   }
 }
 void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat* params) {
+  if (refused_inside_begin()) return;
   if (pname == GL_MODELVIEW_MATRIX || pname == GL_PROJECTION_MATRIX) {
     const Mat4& m = pname == GL_MODELVIEW_MATRIX ? gl_modelview() : gl_projection();
     for (int i = 0; i < 16; ++i) params[i] = static_cast<GLfloat>(m[i]);
@@ -352,7 +424,10 @@ void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat* params) {
 }
 void GLAPIENTRY glFlush() { call("glFlush", {}); }
 void GLAPIENTRY glFinish() { call("glFinish", {}); }
-const GLubyte* GLAPIENTRY glGetString(GLenum) { return reinterpret_cast<const GLubyte*>("fake"); }
+const GLubyte* GLAPIENTRY glGetString(GLenum) {
+  if (refused_inside_begin()) return nullptr;
+  return reinterpret_cast<const GLubyte*>("fake");
+}
 
 void GLAPIENTRY gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble z_near, GLdouble z_far) {
   call("gluPerspective", {fovy, aspect, z_near, z_far});

@@ -4,6 +4,14 @@
 // enabled capabilities, bound texture, polygon mode, blend function, display
 // lists, list base). Calls made while a display list is being compiled go into
 // that list only; glCallLists replays the lists' matrix and colour effects.
+//
+// It refuses what a real implementation refuses for these calls, with the
+// error Mesa gives: a call that is not allowed between glBegin and glEnd, a
+// nested glBegin, glEnd without glBegin, glNewList inside a list and glEndList
+// outside one record GL_INVALID_OPERATION; a push onto a full matrix stack
+// GL_STACK_OVERFLOW and a pop of its last matrix GL_STACK_UNDERFLOW. A refused
+// call stays in the call record but has no effect. The first error is kept
+// until glGetError reads it, as GL does.
 #pragma once
 
 #include <GL/gl.h>
@@ -40,13 +48,20 @@ struct FakeGl {
   GLuint next_list = 1;
   std::map<GLuint, std::vector<GlCall>> lists;
   GLuint compiling_list = 0;
-  int open_begins = 0;  // glBegin without glEnd so far (should stay 0 or 1)
+  bool inside_begin = false;  // between glBegin and glEnd
+  GLenum error = GL_NO_ERROR;  // the first error not yet read by glGetError
   // The bytes of the last glTexImage2D, read as a driver would: rows padded
   // to the unpack alignment in force.
   std::vector<unsigned char> last_texture_bytes;
 };
 
 extern FakeGl fake_gl;
+
+// The deepest matrix stacks, as Mesa's llvmpipe reports them
+// (GL_MAX_MODELVIEW_STACK_DEPTH and its kin).
+const size_t max_modelview_depth = 32;
+const size_t max_projection_depth = 32;
+const size_t max_texture_depth = 10;
 
 void reset_fake_gl();
 int gl_count(const std::string& name);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/source_tree.h"
+
 namespace {
 
 using bytes = std::vector<uint8_t>;
@@ -643,7 +645,7 @@ TEST(bmp_reader, error_messages) {
   for (const auto& row : table) EXPECT_EQ(bmp_error_message(row.error, "tex/wood.bmp"), row.text);
 }
 
-const std::string fixture_dir = "tests/fixtures/bmp/";
+const std::string fixture_dir = source_path("tests/fixtures/bmp/");
 
 TEST(bmp_reader, files_that_cannot_be_read_fail_to_open) {
   std::string empty = testing::TempDir() + "bmp_reader_empty.bmp";

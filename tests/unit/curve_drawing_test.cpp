@@ -104,7 +104,7 @@ TEST_F(CurveDrawing, SegmentArgumentSetsStepsAndConstructionLines) {
       }
       EXPECT_EQ(colour_now(), c.construction ? white : probe) << where;
       EXPECT_EQ(gl_count("glEnable") + gl_count("glDisable"), 0) << where;
-      EXPECT_EQ(fake_gl.open_begins, 0) << where;
+      EXPECT_FALSE(fake_gl.inside_begin) << where;
     }
   }
 }

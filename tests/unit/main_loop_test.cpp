@@ -15,6 +15,7 @@
 #include "platform/keycodes.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/unit/source_tree.h"
 #include "viewer/viewer_frame.h"
 
 namespace {
@@ -53,6 +54,7 @@ class MainLoop : public ::testing::Test {
     modeling_mode = false;
   }
   static int frames_drawn() { return gl_count("glClear"); }
+  WorkingDirectory in_source_tree;  // scene setup reads data/
 };
 
 TEST_F(MainLoop, NoToTheStartQuestionOpensWindowedAndCloseEndsWithZero) {

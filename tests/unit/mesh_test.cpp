@@ -94,20 +94,8 @@ struct BuilderCase {
 };
 const BuilderCase kBuilders[] = {{"faceted", draw_faceted_surface, false}, {"smooth", draw_smooth_surface, true}};
 
-class MeshTest : public ::testing::Test {
+class MeshTest : public ProfileStateTest {
  protected:
-  void SetUp() override {
-    reset_fake_gl();
-    surface_kind = 1;
-    animation_on = false;
-    animation_phase = 0.0f;
-    frames_per_second = 60.0f;
-    install({{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}});
-  }
-  void TearDown() override { install({}); }
-
-  static void install(const std::vector<Vec3f>& points) { install_profile(points); }
-
   // One surface draw on a fresh recording.
   static Drawn draw(const BuilderCase& b, int kind, int rows = 20, int segments = 40) {
     reset_fake_gl();

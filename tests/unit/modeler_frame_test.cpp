@@ -18,6 +18,7 @@
 #include "surface/profile.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/unit/modeler_gl_trace.h"
+#include "tests/unit/source_tree.h"
 #include "viewer/camera.h"
 #include "viewer/viewer_frame.h"
 
@@ -46,6 +47,7 @@ class ModelerFrame : public ::testing::Test {
     curve_kind = 1;
     fullscreen = true;
   }
+  WorkingDirectory in_source_tree;  // re-opening the window runs scene setup, which reads data/
 
   // One frame with the cursor at (x, y) and the given keys pressed; the call
   // records of GL and platform hold this frame only.
@@ -56,23 +58,6 @@ class ModelerFrame : public ::testing::Test {
     fake_platform.cursor_y = y;
     for (int key : pressed) keys[key] = 1;
     draw_modeler_frame();
-  }
-
-  // The frame rate and the texts can be read only through the real timer
-  // and font; while theirs are still placeholders the tests that read them
-  // are skipped.
-  static bool timer_and_font_measure_and_print() {
-    reset_fake_gl();
-    print_in_place(0, 0, "A", 0);
-    const bool prints = gl_count("glCallLists") == 1;
-    frames_per_second = -1.0f;
-    timer_start(frame_timer);
-    fake_platform.counter_value += fake_platform.counter_frequency / 50;
-    measure_frame_rate();
-    const bool measures = frames_per_second != -1.0f;
-    reset_fake_gl();
-    timer_start(frame_timer);
-    return prints && measures;
   }
 };
 
@@ -232,7 +217,6 @@ TEST_F(ModelerFrame, FinishingReturnsToTheViewer) {
 // The frame rate, the cursor position and the kind line on row 0; the help
 // while H is held, its credit line in (0.9, 0.9, 1.0).
 TEST_F(ModelerFrame, OverlayTexts) {
-  if (!timer_and_font_measure_and_print()) GTEST_SKIP() << "frame timer or font still a placeholder";
   curve_kind = 2;
   frame(10, 10, {'M'});
   fake_platform.counter_value += fake_platform.counter_frequency / 40;

@@ -20,20 +20,8 @@ namespace {
 const float kHalfPi = 1.5707964f;
 const float kThreeHalvesPi = 4.712389f;
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public ProfileStateTest {
  protected:
-  void SetUp() override {
-    reset_fake_gl();
-    surface_kind = 1;
-    animation_on = false;
-    animation_phase = 0.0f;
-    frames_per_second = 60.0f;
-    install({{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}});
-  }
-  void TearDown() override { install({}); }
-
-  static void install(const std::vector<Vec3f>& points) { install_profile(points); }
-
   static Vec3f sample(int kind, float t) {
     surface_kind = kind;
     Vec3f out{};

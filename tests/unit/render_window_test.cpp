@@ -3,8 +3,6 @@
 // results and the question that follows them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/unit/source_tree.h"
 
 namespace {
 
@@ -24,6 +23,7 @@ class RenderWindow : public ::testing::Test {
     fullscreen = true;
   }
   void TearDown() override { close_render_window(); }
+  WorkingDirectory in_source_tree;  // scene setup reads data/
 
   static std::vector<std::string> boxes_as(const char* what) {
     std::vector<std::string> out;
@@ -237,11 +237,11 @@ TEST_F(RenderWindow, TeardownFreesTheProfileAndNeverReleasesAHandleTwice) {
 TEST_F(RenderWindow, FailedSceneSetupTearsDownThenReportsInitialization) {
   // The only way scene setup fails is a texture that does not load; run
   // from a directory without the data files.
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir("/"), 0);
-  bool opened = open_render_window("Spindora", 800, 600, 16, false);
-  ASSERT_EQ(chdir(cwd), 0);
+  bool opened;
+  {
+    WorkingDirectory in_root("/");
+    opened = open_render_window("Spindora", 800, 600, 16, false);
+  }
   EXPECT_FALSE(opened);
   ASSERT_FALSE(fake_platform.boxes.empty());
   EXPECT_EQ(fake_platform.boxes.back().text, "Chyba pri inicializácii.");

@@ -8,9 +8,11 @@
 
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
+#include "render/projection.h"
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/unit/source_tree.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ class Scene : public ::testing::Test {
     free_curve_data();
   }
   void TearDown() override { free_curve_data(); }
+  WorkingDirectory in_source_tree;  // scene setup reads data/
 };
 
 TEST_F(Scene, SetupSetsTheFixedStateInOrderAfterTheTextures) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "render/textures.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/unit/source_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -130,19 +132,18 @@ class TexturesTest : public ::testing::Test {
     reset_fake_gl();
     reset_fake_platform();
     texture_ids[0] = texture_ids[1] = 0;
-    previous_dir = fs::current_path();
     std::string pattern = (fs::temp_directory_path() / "spindora_textures_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     temp_dir = pattern;
-    fs::current_path(temp_dir);
+    in_temp_dir.emplace(temp_dir);
     fs::create_directory("data");
   }
   void TearDown() override {
-    fs::current_path(previous_dir);
+    in_temp_dir.reset();
     if (!temp_dir.empty()) fs::remove_all(temp_dir);
   }
   fs::path temp_dir;
-  fs::path previous_dir;
+  std::optional<WorkingDirectory> in_temp_dir;
 };
 
 struct Box {
@@ -299,11 +300,8 @@ class RepositoryData : public ::testing::Test {
     reset_fake_gl();
     reset_fake_platform();
     texture_ids[0] = texture_ids[1] = 0;
-    previous_dir = fs::current_path();
-    fs::current_path(fs::path(__FILE__).parent_path().parent_path().parent_path());
   }
-  void TearDown() override { fs::current_path(previous_dir); }
-  fs::path previous_dir;
+  WorkingDirectory in_source_tree;
 };
 
 TEST_F(RepositoryData, BothImagesLoad) {

@@ -34,21 +34,6 @@ std::vector<GlCall> builder_output(bool smooth) {
   return fake_gl.calls;
 }
 
-// Whether the mesh builders and the font draw anything yet; the tests that
-// read geometry or text are skipped until they do.
-bool builders_draw() {
-  surface_kind = 1;
-  const bool drawn = !builder_output(true).empty();
-  surface_kind = 0;
-  return drawn;
-}
-
-bool font_prints() {
-  reset_fake_gl();
-  print_overlay(0, 0, "x", 0);
-  return gl_count("glCallLists") > 0;
-}
-
 class ViewerFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -330,7 +315,6 @@ TEST_F(ViewerFrameTest, SingleSurfaceHasNoGallery) {
 // V chooses the builder; the surface is drawn with 20 rows of 40 quads, in
 // the state the toggles left.
 TEST_F(ViewerFrameTest, SurfaceIsDrawnByTheChosenBuilder) {
-  if (!builders_draw()) GTEST_SKIP() << "the mesh builders draw nothing yet";
   for (bool smooth : {true, false}) {
     SCOPED_TRACE(smooth ? "smooth" : "faceted");
     SetUp();
@@ -352,7 +336,6 @@ TEST_F(ViewerFrameTest, SurfaceIsDrawnByTheChosenBuilder) {
 // that the main surface left; and the gallery frame leaves the phase where a
 // single surface leaves it.
 TEST_F(ViewerFrameTest, GallerySurfacesAreTheirKindsAtTheMainPhase) {
-  if (!builders_draw()) GTEST_SKIP() << "the mesh builders draw nothing yet";
   const int kinds[8] = {2, 3, 4, 5, 6, 7, 8, 9};
   for (bool smooth : {true, false}) {
     SCOPED_TRACE(smooth ? "smooth" : "faceted");
@@ -527,7 +510,6 @@ TEST_F(ViewerFrameTest, OverlaysPrintRateNameAndHelp) {
                                          "rotated paraboloid",
                                          "rotated function sinus",
                                          "rotated Bezier curve"};
-  if (!font_prints()) GTEST_SKIP() << "the font prints nothing yet";
   for (int kind = 0; kind <= 9; ++kind) {
     for (bool help : {false, true}) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << (help ? " with help" : ""));

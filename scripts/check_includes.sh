@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Checks the #include "..." lines of the program against the order of its
+# folders: a file may include files of its own folder and of the folders
+# below it, never of one above it, and no chain of includes may come back to
+# where it started. Prints every offending line and fails if there is one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Top to bottom.
+order=(app viewer modeler surface render state platform)
+
+rank_of() {
+  local i
+  for i in "${!order[@]}"; do
+    [[ ${order[$i]} == "$1" ]] && { echo "$i"; return; }
+  done
+  echo -1
+}
+
+failed=0
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
+
+for folder in "${order[@]}"; do
+  own=$(rank_of "$folder")
+  for file in "$folder"/*.h "$folder"/*.cpp; do
+    [[ -e $file ]] || continue
+    while IFS=: read -r line target; do
+      echo "$file $target" >>"$edges"
+      target_rank=$(rank_of "${target%%/*}")
+      if [[ $target != */* || $target_rank -lt 0 ]]; then
+        echo "$file:$line: includes \"$target\", which is in none of the folders ${order[*]}"
+        failed=1
+      elif [[ $target_rank -lt $own ]]; then
+        echo "$file:$line: includes \"$target\" from ${target%%/*}/, which stands above $folder/"
+        failed=1
+      elif [[ ! -e $target ]]; then
+        echo "$file:$line: includes \"$target\", which does not exist"
+        failed=1
+      fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+             sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
+  done
+done
+
+# tsort names the files of every cycle it meets.
+if ! tsort "$edges" >/dev/null 2>"$edges.loops"; then
+  echo "include cycle among these files:"
+  grep -v '^tsort: .*: input contains a loop:$' "$edges.loops" | sed 's/^tsort: /  /'
+  failed=1
+fi
+rm -f "$edges.loops"
+
+if [[ $failed -ne 0 ]]; then
+  echo "include order: FAILED (order, top to bottom: ${order[*]})"
+  exit 1
+fi
+echo "include order: every include stands below its file's folder, and there is no cycle"

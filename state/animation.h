@@ -1,0 +1,7 @@
+// The animation state: whether the surfaces move, their phase, and the
+// measured frame rate that paces the phase and the camera.
+#pragma once
+
+extern bool animation_on;
+extern float animation_phase;    // radians
+extern float frames_per_second;  // 1 / seconds of the last frame; 0 before the first
