@@ -53,6 +53,7 @@ struct Running {
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
   std::vector<double> wall, cpu;  // seconds per frame, one entry per batch
+  std::vector<double> faults;     // minor page faults per frame, per batch
 };
 
 // Thrown on a failure, so that the processes and servers of the table are
@@ -127,19 +128,37 @@ void start(const Side& side, Running* r, int warm_up_frames) {
   kill(r->app->pid(), SIGSTOP);
 }
 
+// The minor page faults of the whole process so far, every thread: the
+// tenth field of /proc/PID/stat, counted from the end of the command name.
+double minor_faults(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return 0;
+  char text[1024] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  const char* p = std::strrchr(text, ')');
+  double faults = 0;
+  if (p) std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %lf", &faults);
+  return faults;
+}
+
 void batch(Running* r, int frames) {
   kill(r->app->pid(), SIGCONT);
   r->app->wait_frames(2);
   const App::FrameTimes a = r->app->frame_times();
+  const double faults_before = minor_faults(r->app->pid());
   if (!r->app->wait_frames(static_cast<uint64_t>(frames))) {
     fail("frames stopped coming (exit code " + std::to_string(r->app->exit_code()) + ", signal " +
          std::to_string(r->app->exit_signal()) + ")\n" + r->app->output());
   }
   const App::FrameTimes b = r->app->frame_times();
+  const double faults_after = minor_faults(r->app->pid());
   kill(r->app->pid(), SIGSTOP);
   const double n = static_cast<double>(b.frames - a.frames);
   r->wall.push_back((b.wall - a.wall) / n);
   r->cpu.push_back((b.cpu - a.cpu) / n);
+  r->faults.push_back((faults_after - faults_before) / n);
 }
 
 double median(std::vector<double> v) {
