@@ -13,16 +13,21 @@
 //                 frame_bench --dump=DIR), a separate process on glibc's
 //                 default heap.
 // And the price of long curves: the modeler and surface 9 at 500 control
-// points against 130.
+// points against 130; the choice of heap: the gallery on glibc's default
+// heap, on the shipped thresholds, on other threshold pairs (set through
+// GLIBC_TUNABLES, which glibc applies exactly as mallopt does) and on the
+// other allocators Debian packages (preloaded); and a soak: resident memory
+// of the shipped program and of the default heap over a few thousand frames
+// of the gallery and of every animated surface.
 //
 // All processes of a table are started and set up first, then stopped
 // (SIGSTOP); each round lets one side run at a time (SIGCONT) for a batch of
 // frames, in an order that rotates from round to round, so that the noise
 // of a shared machine falls on all sides alike. Figures are medians over
 // the rounds; ratios are medians of the rounds' ratios.
-//   process_bench --calls=DIR [--rounds=N] [--frames=N] [--only=1..8]
+//   process_bench --calls=DIR [--rounds=N] [--frames=N] [--only=1..10]
 // (--only: one table row, by number: 1..6 the configurations, 7 and 8 the
-// long curves.)
+// long curves, 9 the heap table, 10 the soak.)
 #include <signal.h>
 
 #include <algorithm>
@@ -50,6 +55,7 @@ struct Side {
 };
 
 struct Running {
+  std::string label;
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
   std::vector<double> wall, cpu;  // seconds per frame, one entry per batch
@@ -115,6 +121,7 @@ SetUp keys_pressed(std::vector<std::string> keysyms) {
 }
 
 void start(const Side& side, Running* r, int warm_up_frames) {
+  r->label = side.label;
   r->x = std::make_unique<XServer>();
   if (!r->x->ok()) fail("no Xvfb");
   r->app = std::make_unique<App>(r->x->name(), source_dir(), side.env, side.program);
@@ -149,7 +156,7 @@ void batch(Running* r, int frames) {
   const App::FrameTimes a = r->app->frame_times();
   const double faults_before = minor_faults(r->app->pid());
   if (!r->app->wait_frames(static_cast<uint64_t>(frames))) {
-    fail("frames stopped coming (exit code " + std::to_string(r->app->exit_code()) + ", signal " +
+    fail(r->label + ": frames stopped coming (exit code " + std::to_string(r->app->exit_code()) + ", signal " +
          std::to_string(r->app->exit_signal()) + ")\n" + r->app->output());
   }
   const App::FrameTimes b = r->app->frame_times();
@@ -196,6 +203,53 @@ int int_option(int argc, char** argv, const char* name, int fallback) {
   return fallback;
 }
 
+// The heap settings measured against each other: glibc's thresholds as
+// GLIBC_TUNABLES on the default heap (the program's own mallopt stays off),
+// or another allocator preloaded before the frame counter.
+struct HeapChoice {
+  std::string label;
+  std::map<std::string, std::string> env;
+};
+
+std::vector<HeapChoice> heap_choices() {
+  std::vector<HeapChoice> choices = {{"glibc defaults", {{"SPINDORA_DEFAULT_HEAP", "1"}}}, {"shipped (mallopt)", {}}};
+  const std::pair<const char*, const char*> thresholds[] = {
+      {"1 MiB", "1048576"}, {"4 MiB", "4194304"}, {"32 MiB", "33554432"}};
+  const std::pair<const char*, const char*> trims[] = {{"32 MiB", "33554432"}, {"256 MiB", "268435456"},
+                                                       {"1 GiB", "1073741824"}};
+  for (const auto& mmap : thresholds) {
+    for (const auto& trim : trims) {
+      // A trim threshold below the mmap threshold would hand back what the
+      // larger threshold keeps in the heap.
+      if (std::strtoll(trim.second, nullptr, 10) < std::strtoll(mmap.second, nullptr, 10)) continue;
+      choices.push_back({std::string("mmap ") + mmap.first + ", trim " + trim.first,
+                         {{"SPINDORA_DEFAULT_HEAP", "1"},
+                          {"GLIBC_TUNABLES", std::string("glibc.malloc.mmap_threshold=") + mmap.second +
+                                                 ":glibc.malloc.trim_threshold=" + trim.second}}});
+    }
+  }
+  for (const char* allocator : {"libjemalloc.so.2", "libtcmalloc_minimal.so.4", "libmimalloc.so.2"}) {
+    choices.push_back({allocator,
+                       {{"SPINDORA_DEFAULT_HEAP", "1"},
+                        {"LD_PRELOAD", std::string(allocator) + " " + SPINDORA_FRAME_COUNTER_LIB}}});
+  }
+  return choices;
+}
+
+// Whether the dynamic loader can find a library by its name (an allocator
+// that is not installed would otherwise only show as a process that never
+// draws).
+bool library_found(const std::string& name) {
+  const std::string command = "/sbin/ldconfig -p | grep -q '" + name + " '";
+  return std::system(command.c_str()) == 0;
+}
+
+// Shows one surface kind (0 the gallery) and lets it draw frames.
+void show(Running& r, const std::string& key, int frames) {
+  press(*r.x, *r.app, key);
+  if (!r.app->wait_frames(static_cast<uint64_t>(frames), 600)) fail("the soak's frames stopped coming");
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -209,7 +263,8 @@ int run(int argc, char** argv) {
   const int only = int_option(argc, argv, "--only", 0);
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("the real program, each side in its own process on its own Xvfb; LP_NUM_THREADS=%s;\n"
-              "%d rounds of %d frames per side; ms per frame, medians; ratios: medians of the rounds' ratios\n\n",
+              "%d rounds of %d frames per side; ms per frame, medians; ratios: medians of the rounds' ratios;\n"
+              "faults: minor page faults per frame (medians)\n\n",
               threads ? threads : "(unset)", rounds, frames);
 
   struct Configuration {
@@ -225,9 +280,11 @@ int run(int argc, char** argv) {
       {"modeler, 31-point Bezier", modeler_with(31)},
   };
   std::vector<Goal> goals;
-  std::printf("%-26s %8s %8s %8s %11s %11s %11s %11s\n", "configuration", "ours", "default", "replay", "ours/replay",
-              "ours/defaul", "cpu o/rep", "cpu o/def");
   int number = 0;
+  if (only == 0 || only <= 6) {
+    std::printf("%-26s %8s %8s %8s %11s %11s %11s %11s %8s %8s %8s\n", "configuration", "ours", "default", "replay",
+                "ours/replay", "ours/defaul", "cpu o/rep", "cpu o/def", "faults o", "faults d", "faults r");
+  }
   for (const Configuration& c : configurations) {
     ++number;
     if (only != 0 && only != number) continue;
@@ -240,15 +297,18 @@ int run(int argc, char** argv) {
     const std::vector<Running> r = measure(sides, rounds, frames);
     const double to_replay = median_ratio(r[0].wall, r[2].wall);
     const double to_default = median_ratio(r[0].wall, r[1].wall);
-    std::printf("%-26s %8.3f %8.3f %8.3f %11.3f %11.3f %11.3f %11.3f\n", c.name, median(r[0].wall) * 1e3,
-                median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, to_replay, to_default,
-                median_ratio(r[0].cpu, r[2].cpu), median_ratio(r[0].cpu, r[1].cpu));
+    std::printf("%-26s %8.3f %8.3f %8.3f %11.3f %11.3f %11.3f %11.3f %8.1f %8.1f %8.1f\n", c.name,
+                median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, to_replay, to_default,
+                median_ratio(r[0].cpu, r[2].cpu), median_ratio(r[0].cpu, r[1].cpu), median(r[0].faults),
+                median(r[1].faults), median(r[2].faults));
     std::fflush(stdout);
     goals.push_back({std::string(c.name) + ": ours / replay", to_replay, 0.90});
     goals.push_back({std::string(c.name) + ": ours / default heap", to_default, 0.90});
   }
 
-  std::printf("\n%-26s %8s %8s %11s %11s\n", "long curves", "130 pts", "500 pts", "500/130", "cpu 500/130");
+  if (only == 0 || only == 7 || only == 8) {
+    std::printf("\n%-26s %8s %8s %11s %11s\n", "long curves", "130 pts", "500 pts", "500/130", "cpu 500/130");
+  }
   const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
                                                                          {"surface 9", surface_9_with}};
   for (const auto& s : scalings) {
@@ -264,6 +324,58 @@ int run(int argc, char** argv) {
     goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio, 2.0});
   }
 
+  // The heap table: the gallery, every choice side by side in one run.
+  ++number;
+  if (only == 0 || only == number) {
+    std::printf("\n%-32s %8s %11s %11s %8s\n", "heap, gallery", "ms", "/glibc def", "cpu /def", "faults");
+    std::vector<Side> sides;
+    for (const HeapChoice& h : heap_choices()) {
+      const auto preload = h.env.find("LD_PRELOAD");
+      if (preload != h.env.end() && !library_found(preload->second.substr(0, preload->second.find(' ')))) {
+        fail(h.label + " is not installed (scripts/ensure_packages.sh bench installs it)");
+      }
+      sides.push_back({h.label, spindora_binary(), h.env, keys_pressed({})});
+    }
+    const std::vector<Running> r = measure(sides, rounds, frames);
+    for (size_t i = 0; i < sides.size(); ++i) {
+      std::printf("%-32s %8.3f %11.3f %11.3f %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
+                  median_ratio(r[i].wall, r[0].wall), median_ratio(r[i].cpu, r[0].cpu), median(r[i].faults));
+    }
+    std::fflush(stdout);
+  }
+
+  // The soak: resident memory after the first frames, after one pass over
+  // the gallery and every animated surface (the GL driver has then built its
+  // code and caches for each kind of drawing), and after several more.
+  ++number;
+  if (only == 0 || only == number) {
+    constexpr int passes = 4;
+    std::printf("\n%-26s %10s %10s %10s %8s %9s   (KiB; %d passes of 1000 gallery frames and 200 of each surface)\n",
+                "soak, resident memory", "start", "1st pass", "end", "frames", "end/1st", passes);
+    const std::vector<Side> sides = {{"ours", spindora_binary(), {}, keys_pressed({})},
+                                     {"default heap", spindora_binary(), {{"SPINDORA_DEFAULT_HEAP", "1"}},
+                                      keys_pressed({})}};
+    std::vector<long> end(sides.size());
+    for (size_t i = 0; i < sides.size(); ++i) {
+      Running r;
+      start(sides[i], &r, 50);
+      kill(r.app->pid(), SIGCONT);
+      const long at_start = r.app->resident_kib();
+      long after_first = 0;
+      for (int pass = 0; pass < passes; ++pass) {
+        show(r, "0", 1000);
+        for (const char* kind : {"1", "2", "3", "4", "5", "6", "7", "8", "9"}) show(r, kind, 200);
+        if (pass == 0) after_first = r.app->resident_kib();
+      }
+      end[i] = r.app->resident_kib();
+      std::printf("%-26s %10ld %10ld %10ld %8llu %9.3f\n", sides[i].label.c_str(), at_start, after_first, end[i],
+                  static_cast<unsigned long long>(r.app->frames()), static_cast<double>(end[i]) / after_first);
+      std::fflush(stdout);
+      goals.push_back({"soak: " + sides[i].label + ", end / 1st pass", static_cast<double>(end[i]) / after_first, 1.10});
+    }
+    goals.push_back({"soak: ours / default heap at the end", static_cast<double>(end[0]) / end[1], 1.10});
+  }
+
   std::printf("\ngoals:\n");
   for (const Goal& g : goals) {
     std::printf("  %-48s %6.3f  (goal <= %.2f) %s\n", g.what.c_str(), g.value, g.limit,
@@ -273,6 +385,11 @@ int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  // The measured processes spend most of the run stopped. Should this
+  // benchmark's parent go away meanwhile (a shell that started it in the
+  // background and ended), the kernel hangs up on a process group with
+  // stopped members; ignored here, the hang-up is ignored by the children too.
+  signal(SIGHUP, SIG_IGN);
   try {
     return run(argc, argv);
   } catch (const Failure& f) {
