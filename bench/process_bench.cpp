@@ -214,9 +214,9 @@ struct HeapChoice {
 std::vector<HeapChoice> heap_choices() {
   std::vector<HeapChoice> choices = {{"glibc defaults", {{"SPINDORA_DEFAULT_HEAP", "1"}}}, {"shipped (mallopt)", {}}};
   const std::pair<const char*, const char*> thresholds[] = {
-      {"1 MiB", "1048576"}, {"4 MiB", "4194304"}, {"32 MiB", "33554432"}};
-  const std::pair<const char*, const char*> trims[] = {{"32 MiB", "33554432"}, {"256 MiB", "268435456"},
-                                                       {"1 GiB", "1073741824"}};
+      {"256 KiB", "262144"}, {"1 MiB", "1048576"}, {"32 MiB", "33554432"}};
+  const std::pair<const char*, const char*> trims[] = {
+      {"8 MiB", "8388608"}, {"32 MiB", "33554432"}, {"256 MiB", "268435456"}};
   for (const auto& mmap : thresholds) {
     for (const auto& trim : trims) {
       // A trim threshold below the mmap threshold would hand back what the
@@ -324,24 +324,28 @@ int run(int argc, char** argv) {
     goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio, 2.0});
   }
 
-  // The heap table: the gallery, every choice side by side in one run.
+  // The heap tables: the gallery and its wire-frame form (the most vertex
+  // data per frame), every choice side by side in one run.
   ++number;
   if (only == 0 || only == number) {
-    std::printf("\n%-32s %8s %11s %11s %8s\n", "heap, gallery", "ms", "/glibc def", "cpu /def", "faults");
-    std::vector<Side> sides;
-    for (const HeapChoice& h : heap_choices()) {
-      const auto preload = h.env.find("LD_PRELOAD");
-      if (preload != h.env.end() && !library_found(preload->second.substr(0, preload->second.find(' ')))) {
-        fail(h.label + " is not installed (scripts/ensure_packages.sh bench installs it)");
+    for (const Configuration& c : {configurations[0], configurations[2]}) {
+      std::printf("\n%-32s %8s %11s %11s %8s\n", (std::string("heap, ") + c.name).c_str(), "ms", "/glibc def",
+                  "cpu /def", "faults");
+      std::vector<Side> sides;
+      for (const HeapChoice& h : heap_choices()) {
+        const auto preload = h.env.find("LD_PRELOAD");
+        if (preload != h.env.end() && !library_found(preload->second.substr(0, preload->second.find(' ')))) {
+          fail(h.label + " is not installed (scripts/ensure_packages.sh bench installs it)");
+        }
+        sides.push_back({h.label, spindora_binary(), h.env, c.set_up});
       }
-      sides.push_back({h.label, spindora_binary(), h.env, keys_pressed({})});
+      const std::vector<Running> r = measure(sides, rounds, frames);
+      for (size_t i = 0; i < sides.size(); ++i) {
+        std::printf("%-32s %8.3f %11.3f %11.3f %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
+                    median_ratio(r[i].wall, r[0].wall), median_ratio(r[i].cpu, r[0].cpu), median(r[i].faults));
+      }
+      std::fflush(stdout);
     }
-    const std::vector<Running> r = measure(sides, rounds, frames);
-    for (size_t i = 0; i < sides.size(); ++i) {
-      std::printf("%-32s %8.3f %11.3f %11.3f %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
-                  median_ratio(r[i].wall, r[0].wall), median_ratio(r[i].cpu, r[0].cpu), median(r[i].faults));
-    }
-    std::fflush(stdout);
   }
 
   // The soak: resident memory after the first frames, after one pass over
