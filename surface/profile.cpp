@@ -57,27 +57,19 @@ void bernstein_point(int count, const Vec3f* points, float t, double inner_y_sca
   out = Vec3f{x, y, 0.0f};
 }
 
-// The curve point by de Casteljau's construction, where the Bernstein form
-// would overflow. False, with out untouched, if the scratch storage cannot be
-// had.
-bool de_casteljau_profile_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
-  std::unique_ptr<double[]> scratch(new (std::nothrow) double[3 * static_cast<size_t>(count)]);
-  if (!scratch) return false;
-  double point[3];
-  de_casteljau_point(count, points, t, inner_y_scale, scratch.get(), point);
-  out = Vec3f{static_cast<float>(point[0]), static_cast<float>(point[1]), 0.0f};
-  return true;
-}
-
 // The curve point in normalized coordinates; false, with out untouched, when
-// there is no curve (fewer than two points) or no scratch storage.
+// there is no curve (fewer than two points). Beyond the Bernstein form's
+// range, the shared evaluation of bezier.h in double.
 bool curve_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
   if (count < 2) return false;
   if (count <= max_bernstein_points) {
     bernstein_point(count, points, t, inner_y_scale, out);
     return true;
   }
-  return de_casteljau_profile_point(count, points, t, inner_y_scale, out);
+  double point[3];
+  bezier_point(count, points, t, inner_y_scale, point);
+  out = Vec3f{static_cast<float>(point[0]), static_cast<float>(point[1]), 0.0f};
+  return true;
 }
 
 // One phase step of 2 / frames_per_second. Before the first measurement the
