@@ -299,7 +299,16 @@ References make_references(const Configuration& c, const Recorder& recorder, con
   FrameRecording recording;
   recorder.record(&before, kParkX, kParkY, kCheckedRate, &recording);
   if (recording.fps_text != fps_text) fail(c.name, "the recorded frame printed another rate than ours");
-  if (!dump_path.empty()) write_calls(recording.calls, dump_path);
+  if (!dump_path.empty()) {
+    write_calls(recording.calls, dump_path);
+    // Beside the calls, the copy's own names of the font lists and the two
+    // textures, which a replay in another process maps to its own.
+    FILE* names = std::fopen((dump_path + ".names").c_str(), "w");
+    if (names) {
+      std::fprintf(names, "%u %u %u\n", recording.font_base, recording.texture_ids[0], recording.texture_ids[1]);
+      std::fclose(names);
+    }
+  }
 
   std::string error;
   if (!make_replay(recording, names, &refs.replay, &error)) fail(c.name, error);

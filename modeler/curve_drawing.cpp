@@ -102,20 +102,16 @@ void bernstein_strip(int count, const Vec3f* points, int steps) {
   delete[] powers;
 }
 
-// The curve strip by de Casteljau's construction. No strip when the scratch
-// array cannot be had.
-void de_casteljau_strip(int count, const Vec3f* points, int steps) {
-  double* work = new (std::nothrow) double[3 * static_cast<size_t>(count)];
-  if (work) {
-    glBegin(GL_LINE_STRIP);
-    for (int j = 0; j <= steps; ++j) {
-      double vertex[3];
-      de_casteljau_point(count, points, curve_parameter(j, steps), 1.0, work, vertex);
-      emit(vertex[0], vertex[1], vertex[2]);
-    }
-    glEnd();
+// The curve strip by the shared evaluation of bezier.h, in double: linear in
+// the count per vertex and finite for any count.
+void long_curve_strip(int count, const Vec3f* points, int steps) {
+  glBegin(GL_LINE_STRIP);
+  for (int j = 0; j <= steps; ++j) {
+    double vertex[3];
+    bezier_point(count, points, curve_parameter(j, steps), 1.0, vertex);
+    emit(vertex[0], vertex[1], vertex[2]);
   }
-  delete[] work;
+  glEnd();
 }
 
 }  // namespace
@@ -125,11 +121,11 @@ void draw_bezier_curve(int count, const Vec3f* points, int segments) {
   const SegmentCount s = normalise(segments);
 
   // The Bernstein coefficients are 32-bit floats, which overflow from 133
-  // control points on; beyond that, de Casteljau's construction draws it.
+  // control points on; beyond that, the evaluation of bezier.h draws it.
   if (count <= max_bernstein_points) {
     bernstein_strip(count, points, s.steps);
   } else {
-    de_casteljau_strip(count, points, s.steps);
+    long_curve_strip(count, points, s.steps);
   }
 
   if (s.construction) {

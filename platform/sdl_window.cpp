@@ -2,10 +2,27 @@
 // a full-screen SDL window for the changed display mode, the window itself for
 // its device context, SDL's GL attributes for the pixel format, and an SDL GL
 // context for the rendering context.
+//
+// On X11 a window's visual is fixed when the window is made, but the pixel
+// format is asked for only after that. So the window is first made without
+// GL; setting the pixel format makes it again, hidden still, as a GL window
+// with the attributes of the request, and the handle keeps pointing at it.
 #include <SDL.h>
+
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/sdl_internal.h"
+
+struct PlatformWindow {
+  SDL_Window* window = nullptr;
+  std::string title;
+  int width = 0;
+  int height = 0;
+  Uint32 flags = 0;  // without SDL_WINDOW_OPENGL
+  bool fullscreen = false;
+  PixelFormatRequest format = {};  // the request the GL window was made with
+};
 
 namespace {
 
@@ -13,8 +30,40 @@ bool mode_pending = false;       // a full-screen mode was granted
 SDL_DisplayMode pending_mode;    // ... this one
 SDL_Window* fullscreen_window = nullptr;
 
-SDL_Window* sdl_window(WindowHandle window) { return reinterpret_cast<SDL_Window*>(window); }
-SDL_Window* sdl_window(DeviceContext dc) { return reinterpret_cast<SDL_Window*>(dc); }
+PlatformWindow* render_window(DeviceContext dc) { return reinterpret_cast<PlatformWindow*>(dc); }
+SDL_Window* sdl_window(WindowHandle window) { return window ? window->window : nullptr; }
+SDL_Window* sdl_window(DeviceContext dc) { return sdl_window(render_window(dc)); }
+
+// SDL's attributes for a request: the colour bits split as the usual formats
+// split them (5/5/5, 5/6/5, 3/3/2 or 8 per channel), the accumulation bits
+// evenly over red, green, blue and alpha. False when SDL cannot express it.
+bool set_gl_attributes(const PixelFormatRequest& request) {
+  int red = 0, green = 0, blue = 0;
+  switch (request.color_bits) {
+    case 8: red = 3; green = 3; blue = 2; break;
+    case 15: red = 5; green = 5; blue = 5; break;
+    case 16: red = 5; green = 6; blue = 5; break;
+    case 24:
+    case 32: red = 8; green = 8; blue = 8; break;
+    default: return false;
+  }
+  if (request.alpha_bits < 0 || request.depth_bits < 0 || request.stencil_bits < 0 || request.accum_bits < 0) {
+    return false;
+  }
+  const int accum = request.accum_bits / 4;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, blue);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.alpha_bits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depth_bits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.stencil_bits);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, accum);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, accum);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, accum);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, accum);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.double_buffer ? 1 : 0);
+  return true;
+}
 
 // The reason of the last failing step, for platform_last_error().
 char last_error[512] = "";
@@ -119,38 +168,30 @@ void platform_restore_display() {
 }
 
 WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
-  // The pixel format: RGBA, 16 colour bits (5/6/5), 16 depth bits, double buffer.
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
   flags |= fullscreen ? (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS) : SDL_WINDOW_RESIZABLE;
   SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags);
   if (!window) {
     remember_sdl_error();
     return nullptr;
   }
-  if (fullscreen) {
-    if (mode_pending) SDL_SetWindowDisplayMode(window, &pending_mode);
-    fullscreen_window = window;
-  }
   sdl_cursor_window(window);
-  return reinterpret_cast<WindowHandle>(window);
+  PlatformWindow* handle = new PlatformWindow;
+  handle->window = window;
+  handle->title = title;
+  handle->width = width;
+  handle->height = height;
+  handle->flags = flags;
+  handle->fullscreen = fullscreen;
+  return handle;
 }
 
 bool platform_destroy_window(WindowHandle window) {
+  if (!window) return false;
   if (sdl_window(window) == fullscreen_window) fullscreen_window = nullptr;
   sdl_cursor_window(nullptr);
   SDL_DestroyWindow(sdl_window(window));
+  delete window;
   return true;
 }
 
@@ -170,35 +211,75 @@ DeviceContext platform_get_dc(WindowHandle window) { return reinterpret_cast<Dev
 
 bool platform_release_dc(WindowHandle, DeviceContext) { return true; }
 
-int platform_choose_pixel_format(DeviceContext, const PixelFormatRequest* request) {
-  if (!request || !request->draw_to_window || !request->support_opengl || !request->rgba) {
+// The one format SDL offers: that of the request, when its GL can be loaded
+// on this display (an X server without GLX has none).
+int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
+  if (!dc || !request || !request->draw_to_window || !request->support_opengl || !request->rgba) {
     remember_error("only RGBA OpenGL formats that draw to a window are offered");
     return 0;
   }
+  if (!set_gl_attributes(*request)) {
+    remember_error("SDL has no attributes for the requested colour bits");
+    return 0;
+  }
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    remember_sdl_error();
+    return 0;
+  }
+  SDL_GL_UnloadLibrary();  // the GL window below holds its own reference
   return 1;
 }
 
-bool platform_set_pixel_format(DeviceContext, int format, const PixelFormatRequest*) {
-  if (format == 1) return true;
-  remember_error("no such pixel format");
-  return false;
+// Makes the window again as a GL window with the request's attributes; false
+// when the display has no visual that meets them (an 8-bit screen, say).
+bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
+  PlatformWindow* window = render_window(dc);
+  if (!window || format != 1 || !request || !set_gl_attributes(*request)) {
+    remember_error("no such pixel format");
+    return false;
+  }
+  if (SDL_GetWindowFlags(window->window) & SDL_WINDOW_OPENGL) {
+    remember_error("the window's pixel format is already set");
+    return false;
+  }
+  SDL_Window* gl_window = SDL_CreateWindow(window->title.c_str(), 0, 0, window->width, window->height,
+                                           window->flags | SDL_WINDOW_OPENGL);
+  if (!gl_window) {
+    remember_sdl_error();
+    return false;
+  }
+  if (window->fullscreen) {
+    if (mode_pending) SDL_SetWindowDisplayMode(gl_window, &pending_mode);
+    fullscreen_window = gl_window;
+  }
+  SDL_DestroyWindow(window->window);
+  window->window = gl_window;
+  sdl_cursor_window(gl_window);
+  window->format = *request;
+  return true;
 }
 
 RenderContext platform_create_context(DeviceContext dc) {
+  if (!dc || !(SDL_GetWindowFlags(sdl_window(dc)) & SDL_WINDOW_OPENGL)) {
+    remember_error("no pixel format has been set");
+    return nullptr;
+  }
   SDL_GLContext context = SDL_GL_CreateContext(sdl_window(dc));
   if (!context) {
     remember_sdl_error();
     return nullptr;
   }
-  // The attributes are minimums; check that what was granted is usable.
+  // The attributes are minimums; check that what was granted meets the
+  // request the pixel format was set from.
+  const PixelFormatRequest& request = render_window(dc)->format;
   int double_buffer = 0;
   int depth = 0;
   SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffer);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-  if (!double_buffer || depth < 16) {
+  if ((request.double_buffer && !double_buffer) || depth < request.depth_bits) {
     char reason[128];
-    SDL_snprintf(reason, sizeof reason, "the context has %s and a %d-bit depth buffer (double buffer, 16 bits needed)",
-                 double_buffer ? "a double buffer" : "no double buffer", depth);
+    SDL_snprintf(reason, sizeof reason, "the context has %s and a %d-bit depth buffer (%d bits asked for)",
+                 double_buffer ? "a double buffer" : "no double buffer", depth, request.depth_bits);
     remember_error(reason);
     SDL_GL_DeleteContext(context);
     return nullptr;

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark under a private Xvfb: the mesh builders
 # against their replay floor, whole frames against the replay floor and
-# display lists, and start-up against a bare SDL window. Each prints its
-# ratios; none of them is a test.
+# display lists, start-up against a bare SDL window, and the real program as
+# a whole process against a separate replay of its GL calls, against its
+# default heap and other allocators, with a soak of its resident memory.
+# Each prints its ratios; none of them is a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure_packages.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPINDORA_BENCH=ON -DSPINDORA_TESTS=OFF >/dev/null
-cmake --build build-bench
+cmake --build build-bench -j 6
 run() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
-for bench in mesh_bench frame_bench startup_bench; do
-  echo "== $bench"
-  run "build-bench/bench/$bench"
-done
+calls=$(mktemp -d)
+trap 'rm -rf "$calls"' EXIT
+echo "== mesh_bench"
+run build-bench/bench/mesh_bench
+echo "== frame_bench"
+run build-bench/bench/frame_bench --dump="$calls"
+echo "== startup_bench"
+run build-bench/bench/startup_bench
+# The whole program as a process, against a replay of the GL calls that
+# frame_bench has just recorded; it starts Xvfb servers of its own.
+echo "== process_bench"
+build-bench/bench/process_bench --calls="$calls"

@@ -57,27 +57,19 @@ void bernstein_point(int count, const Vec3f* points, float t, double inner_y_sca
   out = Vec3f{x, y, 0.0f};
 }
 
-// The curve point by de Casteljau's construction, where the Bernstein form
-// would overflow. False, with out untouched, if the scratch storage cannot be
-// had.
-bool de_casteljau_profile_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
-  std::unique_ptr<double[]> scratch(new (std::nothrow) double[3 * static_cast<size_t>(count)]);
-  if (!scratch) return false;
-  double point[3];
-  de_casteljau_point(count, points, t, inner_y_scale, scratch.get(), point);
-  out = Vec3f{static_cast<float>(point[0]), static_cast<float>(point[1]), 0.0f};
-  return true;
-}
-
 // The curve point in normalized coordinates; false, with out untouched, when
-// there is no curve (fewer than two points) or no scratch storage.
+// there is no curve (fewer than two points). Beyond the Bernstein form's
+// range, the shared evaluation of bezier.h in double.
 bool curve_point(int count, const Vec3f* points, float t, double inner_y_scale, Vec3f& out) {
   if (count < 2) return false;
   if (count <= max_bernstein_points) {
     bernstein_point(count, points, t, inner_y_scale, out);
     return true;
   }
-  return de_casteljau_profile_point(count, points, t, inner_y_scale, out);
+  double point[3];
+  bezier_point(count, points, t, inner_y_scale, point);
+  out = Vec3f{static_cast<float>(point[0]), static_cast<float>(point[1]), 0.0f};
+  return true;
 }
 
 // One phase step of 2 / frames_per_second. Before the first measurement the
@@ -88,6 +80,110 @@ void step_phase() {
   if (!(fps > 0.0) || std::isinf(fps)) return;
   animation_phase = static_cast<float>(animation_phase + 2.0 / fps);
   if (animation_phase > kTwoPi) animation_phase = 0.0f;
+}
+
+// A profile point before its rounding to float.
+struct ShapePoint {
+  double x = 0, y = 0, z = 0;
+};
+
+// Kind 9: the modeler's curve, its unit square mapped onto x in -2 .. 2 and
+// y in 0 .. 4. False without a curve.
+bool bezier_shape(float t, double inner_y_scale, ShapePoint& p) {
+  Vec3f b{};
+  if (!curve_point(profile_point_count, profile_points, t, inner_y_scale, b)) return false;
+  p.x = b.x * 4.0 - 2;
+  p.y = b.y * 4.0;
+  return true;
+}
+
+// The static profiles of the nine kinds; false for kind 9 without a curve.
+bool static_shape(int kind, float t, ShapePoint& p) {
+  const double s = t;
+  switch (kind) {
+    default:  // 1: cylinder
+      p.x = (s - 0.5) * 4;
+      p.y = 2;
+      break;
+    case 2:  // cone
+      p.x = (s - 0.5) * 4;
+      p.y = 2 * s;
+      break;
+    case 3:  // sphere
+      p.x = -2 * std::cos(kPi * s);
+      p.y = 2 * std::sin(kPi * s);
+      break;
+    case 4:  // one-part rotated hyperboloid: a line skew to the axis
+      p.x = (s - 0.5) * 4;
+      p.y = 2 * s;
+      p.z = 2 * (s - 1);
+      break;
+    case 5:  // anuloid
+      p.x = -std::cos(kTwoPi * s);
+      p.y = std::sin(kTwoPi * s) + 2;
+      break;
+    case 6:  // rotated elipsoid
+      p.x = -3 * std::cos(kPi * s);
+      p.y = 2 * std::sin(kPi * s);
+      break;
+    case 7:  // rotated paraboloid
+      p.x = 4 * s * s - 2;
+      p.y = 2 * s;
+      break;
+    case 8:  // rotated function sinus
+      p.x = (s - 0.5) * 4;
+      p.y = 2 * (0.5 * std::sin(kFourPi * s) + 1);
+      break;
+    case 9:  // rotated Bezier curve
+      return bezier_shape(t, 1.0, p);
+  }
+  return true;
+}
+
+// The animated profiles at the given phase: S and C swing between 1 and 2;
+// false for kind 9 without a curve.
+bool animated_shape(int kind, float t, double phase, ShapePoint& p) {
+  const double s = t;
+  const double S = (std::sin(phase) + 1) * 0.5 + 1;
+  const double C = (std::cos(phase) + 1) * 0.5 + 1;
+  switch (kind) {
+    default:  // 1
+      p.x = (s - 0.5) * 4;
+      p.y = S;
+      break;
+    case 2:
+      p.x = (s - 0.5) * 4;
+      p.y = S * s;
+      break;
+    case 3:
+      p.x = -S * std::cos(kPi * s);
+      p.y = S * std::sin(kPi * s);
+      break;
+    case 4:
+      p.x = (s - 0.5) * 4;
+      p.y = C * s;
+      p.z = S * (s - 1);
+      break;
+    case 5:  // its own factors, 0.5 .. 1.5
+      p.x = -((std::sin(phase) + 2) * 0.5) * std::cos(kTwoPi * s);
+      p.y = ((std::cos(phase) + 2) * 0.5) * std::sin(kTwoPi * s) + 2;
+      break;
+    case 6:
+      p.x = -S * std::cos(kPi * s);
+      p.y = C * std::sin(kPi * s);
+      break;
+    case 7:
+      p.x = 4 * std::pow(s, std::sin(phase) + 2.5) - 2;
+      p.y = S * s;
+      break;
+    case 8:  // a travelling wave
+      p.x = (s - 0.5) * 4;
+      p.y = 2 * (0.5 * std::sin(kFourPi * s - phase) + 1);
+      break;
+    case 9:  // the inner control points' y scaled by sin(phase) + 1
+      return bezier_shape(t, std::sin(phase) + 1, p);
+  }
+  return true;
 }
 
 }  // namespace
@@ -102,98 +198,9 @@ void profile_point(float t, Vec3f& out) {
   if (animation_on && t == 0.0f) step_phase();
   if (kind == 5 && t == 0.0f) glRotatef(-90.0f, 0.0f, 1.0f, 0.0f);  // anuloid axis onto z
 
-  const double s = t;
-  double x = 0, y = 0, z = 0;
-  if (!animation_on) {
-    switch (kind) {
-      default:  // 1: cylinder
-        x = (s - 0.5) * 4;
-        y = 2;
-        break;
-      case 2:  // cone
-        x = (s - 0.5) * 4;
-        y = 2 * s;
-        break;
-      case 3:  // sphere
-        x = -2 * std::cos(kPi * s);
-        y = 2 * std::sin(kPi * s);
-        break;
-      case 4:  // one-part rotated hyperboloid: a line skew to the axis
-        x = (s - 0.5) * 4;
-        y = 2 * s;
-        z = 2 * (s - 1);
-        break;
-      case 5:  // anuloid
-        x = -std::cos(kTwoPi * s);
-        y = std::sin(kTwoPi * s) + 2;
-        break;
-      case 6:  // rotated elipsoid
-        x = -3 * std::cos(kPi * s);
-        y = 2 * std::sin(kPi * s);
-        break;
-      case 7:  // rotated paraboloid
-        x = 4 * s * s - 2;
-        y = 2 * s;
-        break;
-      case 8:  // rotated function sinus
-        x = (s - 0.5) * 4;
-        y = 2 * (0.5 * std::sin(kFourPi * s) + 1);
-        break;
-      case 9: {  // rotated Bezier curve
-        // Without a curve, x and y stay as the caller set them.
-        Vec3f b{};
-        if (!curve_point(profile_point_count, profile_points, t, 1.0, b)) return;
-        x = b.x * 4.0 - 2;
-        y = b.y * 4.0;
-        break;
-      }
-    }
-  } else {
-    const double phase = animation_phase;
-    const double S = (std::sin(phase) + 1) * 0.5 + 1;
-    const double C = (std::cos(phase) + 1) * 0.5 + 1;
-    switch (kind) {
-      default:  // 1
-        x = (s - 0.5) * 4;
-        y = S;
-        break;
-      case 2:
-        x = (s - 0.5) * 4;
-        y = S * s;
-        break;
-      case 3:
-        x = -S * std::cos(kPi * s);
-        y = S * std::sin(kPi * s);
-        break;
-      case 4:
-        x = (s - 0.5) * 4;
-        y = C * s;
-        z = S * (s - 1);
-        break;
-      case 5:  // its own factors, 0.5 .. 1.5
-        x = -((std::sin(phase) + 2) * 0.5) * std::cos(kTwoPi * s);
-        y = ((std::cos(phase) + 2) * 0.5) * std::sin(kTwoPi * s) + 2;
-        break;
-      case 6:
-        x = -S * std::cos(kPi * s);
-        y = C * std::sin(kPi * s);
-        break;
-      case 7:
-        x = 4 * std::pow(s, std::sin(phase) + 2.5) - 2;
-        y = S * s;
-        break;
-      case 8:  // a travelling wave
-        x = (s - 0.5) * 4;
-        y = 2 * (0.5 * std::sin(kFourPi * s - phase) + 1);
-        break;
-      case 9: {  // the inner control points' y scaled by sin(phase) + 1
-        Vec3f b{};
-        if (!curve_point(profile_point_count, profile_points, t, std::sin(phase) + 1, b)) return;
-        x = b.x * 4.0 - 2;
-        y = b.y * 4.0;
-        break;
-      }
-    }
-  }
-  out = Vec3f{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+  // Without a curve, x and y stay as the caller set them.
+  ShapePoint p;
+  const bool shaped = animation_on ? animated_shape(kind, t, animation_phase, p) : static_shape(kind, t, p);
+  if (!shaped) return;
+  out = Vec3f{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
 }

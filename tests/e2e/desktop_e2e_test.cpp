@@ -319,8 +319,8 @@ struct FailedStart {
 
 TEST(StartFailure, StderrNamesTheStepAndTheReason) {
   const FailedStart cases[] = {
-      {"no GLX", 24, {"-extension", "GLX"}, "spindora: creating the window failed: "},
-      {"8-bit screen", 8, {}, "spindora: creating the window failed: "},
+      {"no GLX", 24, {"-extension", "GLX"}, "spindora: choosing a pixel format failed: "},
+      {"8-bit screen", 8, {}, "spindora: setting the pixel format failed: "},
   };
   for (const FailedStart& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,7 +330,7 @@ TEST(StartFailure, StderrNamesTheStepAndTheReason) {
     Window question = x.wait_for_window("Start FullScreen?");
     ASSERT_NE(question, 0u) << app.output();
     x.answer_box(question, false);
-    Window box = x.wait_for_window("ERROR");  // "Chyba pri tvorbe okna."
+    Window box = x.wait_for_window("ERROR");  // the pixel format's message
     ASSERT_NE(box, 0u) << app.output();
     x.answer_box(box, true);
     ASSERT_TRUE(app.wait_exit());

@@ -480,8 +480,10 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
   char counter_template[] = "/tmp/spindora-e2e-frames-XXXXXX";
   int counter_fd = mkstemp(counter_template);
   counter_path_ = counter_template;
-  if (counter_fd >= 0 && ftruncate(counter_fd, 2 * sizeof(uint64_t)) == 0) {
-    void* p = mmap(nullptr, 2 * sizeof(uint64_t), PROT_READ, MAP_SHARED, counter_fd, 0);
+  // The frame counter's five words: frames, sequence, wall and CPU clocks,
+  // frames presented.
+  if (counter_fd >= 0 && ftruncate(counter_fd, 5 * sizeof(uint64_t)) == 0) {
+    void* p = mmap(nullptr, 5 * sizeof(uint64_t), PROT_READ, MAP_SHARED, counter_fd, 0);
     if (p != MAP_FAILED) counter_ = static_cast<const volatile uint64_t*>(p);
   }
   if (counter_fd >= 0) close(counter_fd);
@@ -517,12 +519,30 @@ App::~App() {
     waitpid(pid_, &status, 0);
   }
   unlink(log_path_.c_str());
-  if (counter_) munmap(const_cast<uint64_t*>(counter_), 2 * sizeof(uint64_t));
+  if (counter_) munmap(const_cast<uint64_t*>(counter_), 5 * sizeof(uint64_t));
   unlink(counter_path_.c_str());
 }
 
 uint64_t App::frames() const { return counter_ ? __atomic_load_n(&counter_[0], __ATOMIC_RELAXED) : 0; }
-uint64_t App::presents() const { return counter_ ? __atomic_load_n(&counter_[1], __ATOMIC_RELAXED) : 0; }
+uint64_t App::presents() const { return counter_ ? __atomic_load_n(&counter_[4], __ATOMIC_RELAXED) : 0; }
+
+App::FrameTimes App::frame_times() const {
+  FrameTimes t;
+  if (!counter_) return t;
+  // The counter makes the sequence odd while it writes the other words.
+  while (true) {
+    const uint64_t before = __atomic_load_n(&counter_[1], __ATOMIC_ACQUIRE);
+    t.frames = __atomic_load_n(&counter_[0], __ATOMIC_RELAXED);
+    const uint64_t wall = __atomic_load_n(&counter_[2], __ATOMIC_RELAXED);
+    const uint64_t cpu = __atomic_load_n(&counter_[3], __ATOMIC_RELAXED);
+    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    if (before % 2 == 0 && __atomic_load_n(&counter_[1], __ATOMIC_RELAXED) == before) {
+      t.wall = 1e-9 * static_cast<double>(wall);
+      t.cpu = 1e-9 * static_cast<double>(cpu);
+      return t;
+    }
+  }
+}
 
 bool App::wait_frames(uint64_t n, double seconds) {
   uint64_t target = frames() + n;

@@ -146,6 +146,14 @@ class App {
   double cpu_seconds() const;
   // Resident memory of the process in KiB.
   long resident_kib() const;
+  // The frame count with the wall-clock and process CPU times (seconds) of
+  // the glClear that made it the count, read consistently; frames 0 before
+  // the first frame.
+  struct FrameTimes {
+    uint64_t frames = 0;
+    double wall = 0, cpu = 0;
+  };
+  FrameTimes frame_times() const;
 
  private:
   pid_t pid_ = -1;

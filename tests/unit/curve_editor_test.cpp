@@ -13,6 +13,7 @@
 #include "surface/profile.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/unit/modeler_gl_trace.h"
+#include "tests/unit/modeler_state.h"
 #include "viewer/camera.h"
 #include "viewer/viewer_frame.h"
 
@@ -30,25 +31,10 @@ struct Click {
   bool left;
 };
 
-class CurveEditing : public ::testing::Test {
+// Starts with the default profile, which finishing must replace, also by an
+// empty one.
+class CurveEditing : public ModelerStateTest {
  protected:
-  void SetUp() override {
-    reset_fake_gl();
-    reset_fake_platform();
-    std::memset(keys, 0, sizeof keys);
-    free_curve_data();
-    // A profile that finishing must replace, also by an empty one.
-    profile_points = new Vec3f[3]{{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
-    profile_point_count = 3;
-    fullscreen = false;
-  }
-  void TearDown() override {
-    free_curve_data();
-    std::memset(keys, 0, sizeof keys);
-    modeling_mode = false;
-    curve_kind = 1;
-    fullscreen = true;
-  }
 
   // One modeler frame with the cursor at (x, y) and the given keys pressed.
   static void frame(int x, int y, std::initializer_list<int> pressed) {

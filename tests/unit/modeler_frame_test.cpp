@@ -18,34 +18,21 @@
 #include "surface/profile.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/unit/modeler_gl_trace.h"
+#include "tests/unit/modeler_state.h"
 #include "tests/unit/source_tree.h"
 #include "viewer/camera.h"
 #include "viewer/viewer_frame.h"
 
 namespace {
 
-class ModelerFrame : public ::testing::Test {
+class ModelerFrame : public ModelerStateTest {
  protected:
   void SetUp() override {
-    reset_fake_gl();
-    reset_fake_platform();
-    std::memset(keys, 0, sizeof keys);
-    free_curve_data();
-    profile_points = new Vec3f[3]{{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
-    profile_point_count = 3;
-    curve_kind = 1;
+    ModelerStateTest::SetUp();
     modeling_mode = true;
-    fullscreen = false;
     fake_platform.client_width = 640;
     fake_platform.client_height = 480;
     timer_start(frame_timer);
-  }
-  void TearDown() override {
-    free_curve_data();
-    std::memset(keys, 0, sizeof keys);
-    modeling_mode = false;
-    curve_kind = 1;
-    fullscreen = true;
   }
   WorkingDirectory in_source_tree;  // re-opening the window runs scene setup, which reads data/
 

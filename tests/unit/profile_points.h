@@ -12,6 +12,11 @@
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 
+// The three control points kind 9 starts with when the window opens.
+inline std::vector<Vec3f> default_kind9_profile() {
+  return {{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+}
+
 inline void install_profile(const std::vector<Vec3f>& points) {
   delete[] profile_points;
   profile_points = nullptr;
@@ -32,7 +37,7 @@ class ProfileStateTest : public ::testing::Test {
     animation_on = false;
     animation_phase = 0.0f;
     frames_per_second = 60.0f;
-    install({{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}});
+    install(default_kind9_profile());
   }
   void TearDown() override { install({}); }
 

@@ -1,0 +1,408 @@
+// Whole-process frames: the real spindora binary, each side on a private
+// Xvfb of its own, put into each configuration of frame_bench by real key
+// and mouse events (XTest, through the end-to-end harness), and timed by the
+// preloaded frame counter, which stores the wall-clock and the process's CPU
+// time (every thread, user and system: the GL driver's rasterizer threads
+// and the kernel's page faults included) at each frame's glClear.
+//
+// Sides of each configuration:
+//   ours          the program as shipped (its heap settings on);
+//   default heap  the same binary with SPINDORA_DEFAULT_HEAP=1;
+//   replay        stream_replay drawing the configuration's GL calls as
+//                 frame_bench recorded them (--calls=DIR, from
+//                 frame_bench --dump=DIR), a separate process on glibc's
+//                 default heap.
+// And the price of long curves: the modeler and surface 9 at 500 control
+// points against 130; the choice of heap: the gallery on glibc's default
+// heap, on the shipped thresholds, on other threshold pairs (set through
+// GLIBC_TUNABLES, which glibc applies exactly as mallopt does) and on the
+// other allocators Debian packages (preloaded); and a soak: resident memory
+// of the shipped program and of the default heap over a few thousand frames
+// of the gallery and of every animated surface.
+//
+// All processes of a table are started and set up first, then stopped
+// (SIGSTOP); each round lets one side run at a time (SIGCONT) for a batch of
+// frames, in an order that rotates from round to round, so that the noise
+// of a shared machine falls on all sides alike. Figures are medians over
+// the rounds; ratios are medians of the rounds' ratios.
+//   process_bench --calls=DIR [--rounds=N] [--frames=N] [--only=1..10]
+// (--only: one table row, by number: 1..6 the configurations, 7 and 8 the
+// long curves, 9 the heap table, 10 the soak.)
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using SetUp = std::function<void(XServer&, App&)>;
+
+struct Side {
+  std::string label;
+  std::string program;  // spindora or stream_replay
+  std::map<std::string, std::string> env;
+  SetUp set_up;  // only for spindora: from the first frame to the configuration
+};
+
+struct Running {
+  std::string label;
+  std::unique_ptr<XServer> x;
+  std::unique_ptr<App> app;
+  std::vector<double> wall, cpu;  // seconds per frame, one entry per batch
+  std::vector<double> faults;     // minor page faults per frame, per batch
+};
+
+// Thrown on a failure, so that the processes and servers of the table are
+// taken down on the way out.
+struct Failure {
+  std::string what;
+};
+[[noreturn]] void fail(const std::string& what) { throw Failure{what}; }
+
+// A left click in the modeler at window point (x, y): the window sits at the
+// origin of its screen (no window manager).
+void click_at(XServer& x, App& app, int px, int py) {
+  x.move_pointer(px, py);
+  press_button(x, app, 1);
+}
+
+// The modeler with a Bezier curve of count control points: count - 1 clicks
+// on the wave of frame_bench's modeler, the last point following the
+// pointer at the screen's middle.
+SetUp modeler_with(int count) {
+  return [count](XServer& x, App& app) {
+    press(x, app, "m");
+    for (int i = 0; i + 1 < count; ++i) {
+      const int px = 40 + (count <= 31 ? 24 * i : 720 * i / (count - 2));
+      const int py = 599 - static_cast<int>(std::lround(300.0 + 220.0 * std::sin(0.6 * i)));
+      click_at(x, app, px, py);
+    }
+    x.move_pointer(400, 300);
+  };
+}
+
+// Surface 9 alone over a profile of count points on frame_bench's wave: the
+// curve clicked in the modeler (the last point at the pointer), finished
+// with K, then keypad + nine times from the gallery.
+SetUp surface_9_with(int count) {
+  return [count](XServer& x, App& app) {
+    press(x, app, "m");
+    auto point = [count](int i, int* px, int* py) {
+      const double s = static_cast<double>(i) / (count - 1);
+      *px = static_cast<int>(std::lround(s * 799.0));
+      *py = 599 - static_cast<int>(std::lround((0.5 + 0.4 * std::sin(3.0 * M_PI * s)) * 599.0));
+    };
+    int px = 0, py = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+      point(i, &px, &py);
+      click_at(x, app, px, py);
+    }
+    point(count - 1, &px, &py);
+    x.move_pointer(px, py);
+    press(x, app, "k");
+    for (int i = 0; i < 9; ++i) press(x, app, "KP_Add");
+  };
+}
+
+SetUp keys_pressed(std::vector<std::string> keysyms) {
+  return [keysyms](XServer& x, App& app) {
+    for (const std::string& k : keysyms) press(x, app, k);
+  };
+}
+
+void start(const Side& side, Running* r, int warm_up_frames) {
+  r->label = side.label;
+  r->x = std::make_unique<XServer>();
+  if (!r->x->ok()) fail("no Xvfb");
+  r->app = std::make_unique<App>(r->x->name(), source_dir(), side.env, side.program);
+  if (side.set_up) {
+    if (!start_windowed(*r->x, *r->app)) fail(side.label + ": no window\n" + r->app->output());
+    side.set_up(*r->x, *r->app);
+  } else if (!r->x->wait_for_window("Spindora replay") || !r->app->wait_frames(1)) {
+    fail(side.label + ": no window\n" + r->app->output());
+  }
+  if (!r->app->wait_frames(static_cast<uint64_t>(warm_up_frames))) fail(side.label + ": no frames");
+  kill(r->app->pid(), SIGSTOP);
+}
+
+// The minor page faults of the whole process so far, every thread: the
+// tenth field of /proc/PID/stat, counted from the end of the command name.
+double minor_faults(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return 0;
+  char text[1024] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  const char* p = std::strrchr(text, ')');
+  double faults = 0;
+  if (p) std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %lf", &faults);
+  return faults;
+}
+
+void batch(Running* r, int frames) {
+  kill(r->app->pid(), SIGCONT);
+  r->app->wait_frames(2);
+  const App::FrameTimes a = r->app->frame_times();
+  const double faults_before = minor_faults(r->app->pid());
+  if (!r->app->wait_frames(static_cast<uint64_t>(frames))) {
+    fail(r->label + ": frames stopped coming (exit code " + std::to_string(r->app->exit_code()) + ", signal " +
+         std::to_string(r->app->exit_signal()) + ")\n" + r->app->output());
+  }
+  const App::FrameTimes b = r->app->frame_times();
+  const double faults_after = minor_faults(r->app->pid());
+  kill(r->app->pid(), SIGSTOP);
+  const double n = static_cast<double>(b.frames - a.frames);
+  r->wall.push_back((b.wall - a.wall) / n);
+  r->cpu.push_back((b.cpu - a.cpu) / n);
+  r->faults.push_back((faults_after - faults_before) / n);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double median_ratio(const std::vector<double>& x, const std::vector<double>& y) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) ratios.push_back(x[i] / y[i]);
+  return median(ratios);
+}
+
+// Runs the sides side by side; fills one entry per side.
+std::vector<Running> measure(const std::vector<Side>& sides, int rounds, int frames) {
+  std::vector<Running> running(sides.size());
+  for (size_t i = 0; i < sides.size(); ++i) start(sides[i], &running[i], 50);
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t k = 0; k < sides.size(); ++k) batch(&running[(r + k) % sides.size()], frames);
+  }
+  return running;
+}
+
+struct Goal {
+  std::string what;
+  double value, limit;
+};
+
+int int_option(int argc, char** argv, const char* name, int fallback) {
+  const size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::max(1, std::atoi(argv[i] + n + 1));
+  }
+  return fallback;
+}
+
+// The heap settings measured against each other: glibc's thresholds as
+// GLIBC_TUNABLES on the default heap (the program's own mallopt stays off),
+// or another allocator preloaded before the frame counter.
+struct HeapChoice {
+  std::string label;
+  std::map<std::string, std::string> env;
+};
+
+std::vector<HeapChoice> heap_choices() {
+  std::vector<HeapChoice> choices = {{"glibc defaults", {{"SPINDORA_DEFAULT_HEAP", "1"}}}, {"shipped (mallopt)", {}}};
+  const std::pair<const char*, const char*> thresholds[] = {
+      {"256 KiB", "262144"}, {"1 MiB", "1048576"}, {"32 MiB", "33554432"}};
+  const std::pair<const char*, const char*> trims[] = {
+      {"8 MiB", "8388608"}, {"32 MiB", "33554432"}, {"256 MiB", "268435456"}};
+  for (const auto& mmap : thresholds) {
+    for (const auto& trim : trims) {
+      // A trim threshold below the mmap threshold would hand back what the
+      // larger threshold keeps in the heap.
+      if (std::strtoll(trim.second, nullptr, 10) < std::strtoll(mmap.second, nullptr, 10)) continue;
+      choices.push_back({std::string("mmap ") + mmap.first + ", trim " + trim.first,
+                         {{"SPINDORA_DEFAULT_HEAP", "1"},
+                          {"GLIBC_TUNABLES", std::string("glibc.malloc.mmap_threshold=") + mmap.second +
+                                                 ":glibc.malloc.trim_threshold=" + trim.second}}});
+    }
+  }
+  for (const char* allocator : {"libjemalloc.so.2", "libtcmalloc_minimal.so.4", "libmimalloc.so.2"}) {
+    choices.push_back({allocator,
+                       {{"SPINDORA_DEFAULT_HEAP", "1"},
+                        {"LD_PRELOAD", std::string(allocator) + " " + SPINDORA_FRAME_COUNTER_LIB}}});
+  }
+  return choices;
+}
+
+// Whether the dynamic loader can find a library by its name (an allocator
+// that is not installed would otherwise only show as a process that never
+// draws).
+bool library_found(const std::string& name) {
+  const std::string command = "/sbin/ldconfig -p | grep -q '" + name + " '";
+  return std::system(command.c_str()) == 0;
+}
+
+// Shows one surface kind (0 the gallery) and lets it draw frames.
+void show(Running& r, const std::string& key, int frames) {
+  press(*r.x, *r.app, key);
+  if (!r.app->wait_frames(static_cast<uint64_t>(frames), 600)) fail("the soak's frames stopped coming");
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  const char* calls = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--calls=", 8) == 0) calls = argv[i] + 8;
+  }
+  if (!calls) fail("usage: process_bench --calls=DIR [--rounds=N] [--frames=N] (DIR from frame_bench --dump=DIR)");
+  const int rounds = int_option(argc, argv, "--rounds", 7);
+  const int frames = int_option(argc, argv, "--frames", 100);
+  const int only = int_option(argc, argv, "--only", 0);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("the real program, each side in its own process on its own Xvfb; LP_NUM_THREADS=%s;\n"
+              "%d rounds of %d frames per side; ms per frame, medians; ratios: medians of the rounds' ratios;\n"
+              "faults: minor page faults per frame (medians)\n\n",
+              threads ? threads : "(unset)", rounds, frames);
+
+  struct Configuration {
+    const char* name;
+    SetUp set_up;
+  };
+  const Configuration configurations[] = {
+      {"gallery", keys_pressed({})},
+      {"gallery lit", keys_pressed({"l"})},
+      {"gallery wire-frame", keys_pressed({"p"})},
+      {"gallery faceted", keys_pressed({"v"})},
+      {"surface 9, 20 points", surface_9_with(20)},
+      {"modeler, 31-point Bezier", modeler_with(31)},
+  };
+  std::vector<Goal> goals;
+  int number = 0;
+  if (only == 0 || only <= 6) {
+    std::printf("%-26s %8s %8s %8s %11s %11s %11s %11s %8s %8s %8s\n", "configuration", "ours", "default", "replay",
+                "ours/replay", "ours/defaul", "cpu o/rep", "cpu o/def", "faults o", "faults d", "faults r");
+  }
+  for (const Configuration& c : configurations) {
+    ++number;
+    if (only != 0 && only != number) continue;
+    const std::vector<Side> sides = {
+        {"ours", spindora_binary(), {}, c.set_up},
+        {"default heap", spindora_binary(), {{"SPINDORA_DEFAULT_HEAP", "1"}}, c.set_up},
+        {"replay", STREAM_REPLAY, {{"SPINDORA_REPLAY_CALLS", std::string(calls) + "/" + std::to_string(number) + ".calls"}},
+         nullptr},
+    };
+    const std::vector<Running> r = measure(sides, rounds, frames);
+    const double to_replay = median_ratio(r[0].wall, r[2].wall);
+    const double to_default = median_ratio(r[0].wall, r[1].wall);
+    std::printf("%-26s %8.3f %8.3f %8.3f %11.3f %11.3f %11.3f %11.3f %8.1f %8.1f %8.1f\n", c.name,
+                median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, to_replay, to_default,
+                median_ratio(r[0].cpu, r[2].cpu), median_ratio(r[0].cpu, r[1].cpu), median(r[0].faults),
+                median(r[1].faults), median(r[2].faults));
+    std::fflush(stdout);
+    // The goals are set for the gallery's configurations; the single
+    // surface and the modeler, whose frames hand little back to the
+    // system, are shown for comparison.
+    if (std::strncmp(c.name, "gallery", 7) == 0) {
+      goals.push_back({std::string(c.name) + ": ours / replay", to_replay, 0.90});
+      goals.push_back({std::string(c.name) + ": ours / default heap", to_default, 0.90});
+    }
+  }
+
+  if (only == 0 || only == 7 || only == 8) {
+    std::printf("\n%-26s %8s %8s %11s %11s\n", "long curves", "130 pts", "500 pts", "500/130", "cpu 500/130");
+  }
+  const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
+                                                                         {"surface 9", surface_9_with}};
+  for (const auto& s : scalings) {
+    ++number;
+    if (only != 0 && only != number) continue;
+    const std::vector<Side> sides = {{"130 points", spindora_binary(), {}, s.second(130)},
+                                     {"500 points", spindora_binary(), {}, s.second(500)}};
+    const std::vector<Running> r = measure(sides, rounds, frames);
+    const double ratio = median_ratio(r[1].wall, r[0].wall);
+    std::printf("%-26s %8.3f %8.3f %11.3f %11.3f\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, ratio,
+                median_ratio(r[1].cpu, r[0].cpu));
+    std::fflush(stdout);
+    goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio, 2.0});
+  }
+
+  // The heap tables: the gallery and its wire-frame form (the most vertex
+  // data per frame), every choice side by side in one run.
+  ++number;
+  if (only == 0 || only == number) {
+    for (const Configuration& c : {configurations[0], configurations[2]}) {
+      std::printf("\n%-32s %8s %11s %11s %8s\n", (std::string("heap, ") + c.name).c_str(), "ms", "/glibc def",
+                  "cpu /def", "faults");
+      std::vector<Side> sides;
+      for (const HeapChoice& h : heap_choices()) {
+        const auto preload = h.env.find("LD_PRELOAD");
+        if (preload != h.env.end() && !library_found(preload->second.substr(0, preload->second.find(' ')))) {
+          fail(h.label + " is not installed (scripts/ensure_packages.sh bench installs it)");
+        }
+        sides.push_back({h.label, spindora_binary(), h.env, c.set_up});
+      }
+      const std::vector<Running> r = measure(sides, rounds, frames);
+      for (size_t i = 0; i < sides.size(); ++i) {
+        std::printf("%-32s %8.3f %11.3f %11.3f %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
+                    median_ratio(r[i].wall, r[0].wall), median_ratio(r[i].cpu, r[0].cpu), median(r[i].faults));
+      }
+      std::fflush(stdout);
+    }
+  }
+
+  // The soak: resident memory after the first frames, after one pass over
+  // the gallery and every animated surface (the GL driver has then built its
+  // code and caches for each kind of drawing), and after several more.
+  ++number;
+  if (only == 0 || only == number) {
+    constexpr int passes = 4;
+    std::printf("\n%-26s %10s %10s %10s %8s %9s   (KiB; %d passes of 1000 gallery frames and 200 of each surface)\n",
+                "soak, resident memory", "start", "1st pass", "end", "frames", "end/1st", passes);
+    const std::vector<Side> sides = {{"ours", spindora_binary(), {}, keys_pressed({})},
+                                     {"default heap", spindora_binary(), {{"SPINDORA_DEFAULT_HEAP", "1"}},
+                                      keys_pressed({})}};
+    std::vector<long> end(sides.size());
+    for (size_t i = 0; i < sides.size(); ++i) {
+      Running r;
+      start(sides[i], &r, 50);
+      kill(r.app->pid(), SIGCONT);
+      const long at_start = r.app->resident_kib();
+      long after_first = 0;
+      for (int pass = 0; pass < passes; ++pass) {
+        show(r, "0", 1000);
+        for (const char* kind : {"1", "2", "3", "4", "5", "6", "7", "8", "9"}) show(r, kind, 200);
+        if (pass == 0) after_first = r.app->resident_kib();
+      }
+      end[i] = r.app->resident_kib();
+      std::printf("%-26s %10ld %10ld %10ld %8llu %9.3f\n", sides[i].label.c_str(), at_start, after_first, end[i],
+                  static_cast<unsigned long long>(r.app->frames()), static_cast<double>(end[i]) / after_first);
+      std::fflush(stdout);
+      goals.push_back({"soak: " + sides[i].label + ", end / 1st pass", static_cast<double>(end[i]) / after_first, 1.10});
+    }
+    goals.push_back({"soak: ours / default heap at the end", static_cast<double>(end[0]) / end[1], 1.10});
+  }
+
+  std::printf("\ngoals:\n");
+  for (const Goal& g : goals) {
+    std::printf("  %-48s %6.3f  (goal <= %.2f) %s\n", g.what.c_str(), g.value, g.limit,
+                g.value <= g.limit ? "met" : "NOT MET");
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  // The measured processes spend most of the run stopped. Should this
+  // benchmark's parent go away meanwhile (a shell that started it in the
+  // background and ended), the kernel hangs up on a process group with
+  // stopped members; ignored here, the hang-up is ignored by the children too.
+  signal(SIGHUP, SIG_IGN);
+  try {
+    return run(argc, argv);
+  } catch (const Failure& f) {
+    std::fprintf(stderr, "process_bench: %s\n", f.what.c_str());
+    return 1;
+  }
+}
