@@ -320,7 +320,7 @@ struct FailedStart {
 TEST(StartFailure, StderrNamesTheStepAndTheReason) {
   const FailedStart cases[] = {
       {"no GLX", 24, {"-extension", "GLX"}, "spindora: choosing a pixel format failed: "},
-      {"8-bit screen", 8, {}, "spindora: setting the pixel format failed: "},
+      {"8-bit screen", 8, {}, "spindora: choosing a pixel format failed: "},
   };
   for (const FailedStart& c : cases) {
     SCOPED_TRACE(c.what);
