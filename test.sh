@@ -14,6 +14,11 @@ scripts/check_includes.sh
 
 scripts/ensure_packages.sh test
 
+echo "== desktop entry"
+# Any error or hint fails: the entry must be clean.
+hints=$(desktop-file-validate packaging/spindora.desktop 2>&1) || { echo "$hints"; exit 1; }
+[[ -z $hints ]] || { echo "$hints"; exit 1; }
+
 jobs=$(nproc)
 [[ $jobs -gt 8 ]] && jobs=8
 

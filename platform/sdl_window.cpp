@@ -175,6 +175,7 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
     remember_sdl_error();
     return nullptr;
   }
+  sdl_cursor_window(window);
   PlatformWindow* handle = new PlatformWindow;
   handle->window = window;
   handle->title = title;
@@ -182,7 +183,6 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
   handle->height = height;
   handle->flags = flags;
   handle->fullscreen = fullscreen;
-  sdl_cursor_window(window);
   return handle;
 }
 
@@ -219,7 +219,7 @@ int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* req
     return 0;
   }
   if (!set_gl_attributes(*request)) {
-    remember_error("the requested colour, depth, stencil or accumulation bits have no SDL form");
+    remember_error("SDL has no attributes for the requested colour bits");
     return 0;
   }
   if (SDL_GL_LoadLibrary(nullptr) != 0) {
@@ -239,8 +239,8 @@ bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRe
     return false;
   }
   if (SDL_GetWindowFlags(window->window) & SDL_WINDOW_OPENGL) {
-    remember_error("the window's pixel format is set already");
-    return false;  // set once per window
+    remember_error("the window's pixel format is already set");
+    return false;
   }
   SDL_Window* gl_window = SDL_CreateWindow(window->title.c_str(), 0, 0, window->width, window->height,
                                            window->flags | SDL_WINDOW_OPENGL);
@@ -254,14 +254,14 @@ bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRe
   }
   SDL_DestroyWindow(window->window);
   window->window = gl_window;
-  window->format = *request;
   sdl_cursor_window(gl_window);
+  window->format = *request;
   return true;
 }
 
 RenderContext platform_create_context(DeviceContext dc) {
   if (!dc || !(SDL_GetWindowFlags(sdl_window(dc)) & SDL_WINDOW_OPENGL)) {
-    remember_error("the window has no pixel format");
+    remember_error("no pixel format has been set");
     return nullptr;
   }
   SDL_GLContext context = SDL_GL_CreateContext(sdl_window(dc));
@@ -277,11 +277,9 @@ RenderContext platform_create_context(DeviceContext dc) {
   SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffer);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
   if ((request.double_buffer && !double_buffer) || depth < request.depth_bits) {
-    char reason[160];
-    SDL_snprintf(reason, sizeof reason,
-                 "the context has %s and a %d-bit depth buffer (%s, %d bits asked for)",
-                 double_buffer ? "a double buffer" : "no double buffer", depth,
-                 request.double_buffer ? "double buffer" : "single buffer", request.depth_bits);
+    char reason[128];
+    SDL_snprintf(reason, sizeof reason, "the context has %s and a %d-bit depth buffer (%d bits asked for)",
+                 double_buffer ? "a double buffer" : "no double buffer", depth, request.depth_bits);
     remember_error(reason);
     SDL_GL_DeleteContext(context);
     return nullptr;

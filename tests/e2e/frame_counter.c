@@ -6,9 +6,12 @@
    run of frames of the whole process. Forwards every call to the real
    glClear.
 
-   The file holds four 64-bit words: the frame count, a sequence number that
+   It also counts the frames presented (SDL_GL_SwapWindow), so that a test
+   can tell that nothing is presented while the window is minimized.
+
+   The file holds five 64-bit words: the frame count, a sequence number that
    is odd while the other words are being written, the monotonic clock and
-   the process CPU clock in nanoseconds. */
+   the process CPU clock in nanoseconds, and the count of frames presented. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <dlfcn.h>
@@ -19,9 +22,10 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { FRAMES, SEQUENCE, WALL_NS, CPU_NS, WORDS };
+enum { FRAMES, SEQUENCE, WALL_NS, CPU_NS, PRESENTS, WORDS };
 
 static void (*real_clear)(GLbitfield);
+static void (*real_swap)(void*);
 static volatile uint64_t* counter;
 static int tried;
 
@@ -57,4 +61,11 @@ void glClear(GLbitfield mask) {
     __atomic_add_fetch(&counter[SEQUENCE], 1, __ATOMIC_RELEASE);
   }
   if (real_clear) real_clear(mask);
+}
+
+void SDL_GL_SwapWindow(void* window) {
+  if (!real_swap) real_swap = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+  if (!tried) open_counter();
+  if (real_swap) real_swap(window);
+  if (counter) __atomic_add_fetch(&counter[PRESENTS], 1, __ATOMIC_RELAXED);
 }

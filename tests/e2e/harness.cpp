@@ -69,7 +69,12 @@ bool wait_until(const std::function<bool()>& pred, double seconds) {
 }
 
 std::string source_dir() { return SPINDORA_SOURCE_DIR; }
-std::string spindora_binary() { return SPINDORA_BINARY; }
+// SPINDORA_E2E_BINARY runs the tests against another build of the program
+// (to measure an older one side by side); by default the one built here.
+std::string spindora_binary() {
+  const char* other = getenv("SPINDORA_E2E_BINARY");
+  return other && other[0] ? other : SPINDORA_BINARY;
+}
 std::string build_dir() { return SPINDORA_BUILD_DIR; }
 
 std::string make_temp_dir() {
@@ -126,7 +131,7 @@ bool Screenshot::save_ppm(const std::string& path) const {
 
 // ---- the X server -------------------------------------------------------------
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, int depth, const std::vector<std::string>& options) {
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -139,9 +144,12 @@ XServer::XServer(int width, int height) {
     char fd_text[16];
     std::snprintf(fd_text, sizeof fd_text, "%d", fds[1]);
     char screen[64];
-    std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
+    std::snprintf(screen, sizeof screen, "%dx%dx%d", width, height, depth);
+    std::vector<const char*> argv = {"Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp",
+                                     "-noreset"};
+    for (const std::string& option : options) argv.push_back(option.c_str());
+    argv.push_back(nullptr);
+    execvp("Xvfb", const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(fds[1]);
@@ -234,7 +242,7 @@ bool XServer::start_window_manager() {
   window_manager_.reset(new App(name_, "/tmp", {}, "/usr/bin/openbox"));
   // A running manager names itself on the root window.
   Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-  return wait_until(
+  bool named = wait_until(
       [&] {
         Atom type = None;
         int format = 0;
@@ -247,6 +255,20 @@ bool XServer::start_window_manager() {
         return found && window_manager_->running();
       },
       30);
+  if (!named) return false;
+  // Named is not yet managing: openbox can drop a window that asks to be
+  // mapped while it still starts. Only a window it has framed shows that it
+  // is ready; a request it dropped is made again.
+  Window probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+  bool framed = false;
+  for (int attempt = 0; attempt < 20 && !framed; ++attempt) {
+    XMapWindow(display_, probe);
+    sync();
+    framed = wait_until([&] { return frame_of(probe) != DefaultRootWindow(display_); }, 3);
+  }
+  XDestroyWindow(display_, probe);
+  sync();
+  return framed;
 }
 
 void XServer::activate(Window client) {
@@ -265,6 +287,18 @@ void XServer::activate(Window client) {
 void XServer::minimize(Window client) {
   XIconifyWindow(display_, client, DefaultScreen(display_));
   sync();
+}
+
+void XServer::click_close_button(Window client) {
+  // Openbox's title bar holds the close button at its right end, a square
+  // as high as the title bar; click its middle.
+  TopWindow w = info(client);
+  Window frame = frame_of(client);
+  XWindowAttributes attributes;
+  if (!frame || !XGetWindowAttributes(display_, frame, &attributes)) return;
+  const int title = w.y - attributes.y;
+  move_pointer(attributes.x + attributes.width - title / 2 - 2, attributes.y + title / 2);
+  click(1, 0.1);
 }
 
 Window XServer::focus() {
@@ -392,6 +426,18 @@ void XServer::button_up(int button) {
   sync();
 }
 
+void XServer::quick_click(int button) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+  sync();
+}
+
+void XServer::quick_key(const std::string& keysym) {
+  XTestFakeKeyEvent(display_, keycode_of(display_, keysym), True, CurrentTime);
+  XTestFakeKeyEvent(display_, keycode_of(display_, keysym), False, CurrentTime);
+  sync();
+}
+
 void XServer::click(int button, double hold_seconds) {
   button_down(button);
   std::this_thread::sleep_for(std::chrono::duration<double>(hold_seconds));
@@ -460,9 +506,10 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
   char counter_template[] = "/tmp/spindora-e2e-frames-XXXXXX";
   int counter_fd = mkstemp(counter_template);
   counter_path_ = counter_template;
-  // The frame counter's four words: frames, sequence, wall and CPU clocks.
-  if (counter_fd >= 0 && ftruncate(counter_fd, 4 * sizeof(uint64_t)) == 0) {
-    void* p = mmap(nullptr, 4 * sizeof(uint64_t), PROT_READ, MAP_SHARED, counter_fd, 0);
+  // The frame counter's five words: frames, sequence, wall and CPU clocks,
+  // frames presented.
+  if (counter_fd >= 0 && ftruncate(counter_fd, 5 * sizeof(uint64_t)) == 0) {
+    void* p = mmap(nullptr, 5 * sizeof(uint64_t), PROT_READ, MAP_SHARED, counter_fd, 0);
     if (p != MAP_FAILED) counter_ = static_cast<const volatile uint64_t*>(p);
   }
   if (counter_fd >= 0) close(counter_fd);
@@ -501,14 +548,15 @@ App::~App() {
     waitpid(pid_, &status, 0);
   }
   unlink(log_path_.c_str());
-  if (counter_) munmap(const_cast<uint64_t*>(counter_), 4 * sizeof(uint64_t));
+  if (counter_) munmap(const_cast<uint64_t*>(counter_), 5 * sizeof(uint64_t));
   unlink(counter_path_.c_str());
 }
 
 uint64_t App::frames() const {
   if (frame_source_) return frame_source_();
-  return counter_ ? __atomic_load_n(counter_, __ATOMIC_RELAXED) : 0;
+  return counter_ ? __atomic_load_n(&counter_[0], __ATOMIC_RELAXED) : 0;
 }
+uint64_t App::presents() const { return counter_ ? __atomic_load_n(&counter_[4], __ATOMIC_RELAXED) : 0; }
 
 App::FrameTimes App::frame_times() const {
   FrameTimes t;

@@ -49,7 +49,9 @@ class App;
 
 class XServer {
  public:
-  XServer(int width = 1024, int height = 768);
+  // A screen of width x height at depth bits per pixel; options go to Xvfb
+  // as they are (for example "-extension", "GLX" for a server without GL).
+  XServer(int width = 1024, int height = 768, int depth = 24, const std::vector<std::string>& options = {});
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -79,6 +81,10 @@ class XServer {
   void button_down(int button);
   void button_up(int button);
   void click(int button, double hold_seconds = 0.3);
+  // Press and release sent back to back, as xdotool click and a touchpad's
+  // tap do: both arrive before the program's next frame.
+  void quick_click(int button);
+  void quick_key(const std::string& keysym);
   // Asks the window to close, as a window manager's close box does.
   void close_window(Window window);
   // Answers a message box: puts the pointer on it and presses Return (the
@@ -94,6 +100,8 @@ class XServer {
   // Asks the window manager to give a window the focus (as a task bar does).
   void activate(Window client);
   void minimize(Window client);
+  // Clicks the close button of the window manager's title bar.
+  void click_close_button(Window client);
   // Asks for the window (with the manager: its frame) at (x, y).
   void move_window(Window client, int x, int y);
   Window focus();
@@ -142,6 +150,8 @@ class App {
   // source given here for a program the counter cannot reach).
   uint64_t frames() const;
   void count_frames_with(std::function<uint64_t()> source) { frame_source_ = std::move(source); }
+  // Frames presented (buffer swaps) so far.
+  uint64_t presents() const;
   // Waits until n more frames than now have been drawn.
   bool wait_frames(uint64_t n, double seconds = 60);
   // User and system CPU time of the process so far, in seconds.
