@@ -24,6 +24,13 @@ run build-bench/bench/startup_bench
 # frame_bench has just recorded; it starts Xvfb servers of its own.
 echo "== process_bench"
 build-bench/bench/process_bench --calls="$calls"
+# The program's CPU share windowed and minimized under a window manager,
+# printed by the end-to-end test that checks that nothing is drawn minimized.
+echo "== CPU share windowed and minimized (openbox)"
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j 6 --target e2e_tests spindora frame_counter
+build/tests/e2e_tests --gtest_filter=Desktop.MinimizedNothingIsDrawnOrPresentedAndRestoringResumes |
+  grep -F '[ figure ]'
 # The Windows build under Wine against the Linux build; it starts its Xvfb,
 # the Linux program and the Windows one by itself.
 echo "== wine_frame_bench"

@@ -266,23 +266,30 @@ TEST_F(Desktop, AnotherProgramWithTheFocusHasTheMouseAndTheKeysAreReleased) {
   EXPECT_GT(client_view().differing(back, 30), 1000) << "the mouse does not look after the focus came back";
 }
 
+// The process's CPU share over two seconds, from /proc (not wall-clock speed).
+double cpu_share_over_two_seconds(App& app) {
+  const double cpu = app.cpu_seconds();
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return 100.0 * (app.cpu_seconds() - cpu) / wall;
+}
+
 TEST_F(Desktop, MinimizedNothingIsDrawnOrPresentedAndRestoringResumes) {
   start();
   place(200, 150);
   ASSERT_TRUE(app->wait_frames(3));
+  const double windowed = cpu_share_over_two_seconds(*app);
   x.minimize(window);
   ASSERT_TRUE(wait_until([&] { return !x.info(window).mapped; }, 30));
   // Let the messages of minimizing pass, then watch for two seconds.
   app->wait_frames(2, 1);
   const uint64_t frames = app->frames();
   const uint64_t presents = app->presents();
-  const double cpu = app->cpu_seconds();
-  const auto wall_start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-  const double share = 100.0 * (app->cpu_seconds() - cpu) / wall;
-  std::printf("[ figure ] minimized: %.1f %% of a core over %.1f s, %llu frames drawn, %llu presented\n", share, wall,
-              static_cast<unsigned long long>(app->frames() - frames),
+  const double minimized = cpu_share_over_two_seconds(*app);
+  std::printf("[ figure ] CPU share: %.1f %% of one core windowed (all threads, drawing as fast as it can), %.1f %% minimized; "
+              "minimized for 2 s: %llu frames drawn, %llu presented\n",
+              windowed, minimized, static_cast<unsigned long long>(app->frames() - frames),
               static_cast<unsigned long long>(app->presents() - presents));
   EXPECT_EQ(app->frames(), frames) << "frames drawn while minimized";
   EXPECT_EQ(app->presents(), presents) << "frames presented while minimized";
