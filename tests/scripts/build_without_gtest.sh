@@ -3,19 +3,25 @@
 # README's "Installing" build it: GoogleTest's headers, libraries and CMake
 # files are hidden in a private mount namespace (empty folders and files
 # bound over them), then the program is configured and built alone. Fails if
-# the configure looks for GTest or the build fails. Needs root (unshare -m);
-# without it the test is skipped (exit 77).
+# the configure looks for GTest or the build fails. Needs a mount namespace:
+# root's, or else one of a user namespace (unshare -rm). Where neither can be
+# had the test is skipped (exit 77), except in CI (CI set), where it fails.
 set -euo pipefail
 src=${1:?source folder}
-if [[ $(id -u) -ne 0 ]] || ! unshare -m true 2>/dev/null; then
-  echo "skipped: hiding GoogleTest needs root and unshare -m"
+if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
+  namespace=(unshare -m)
+elif unshare -rm true 2>/dev/null; then
+  namespace=(unshare -rm)
+else
+  echo "cannot hide GoogleTest: no mount namespace (unshare -m or -rm) can be made here"
+  [[ -n ${CI:-} ]] && exit 1
   exit 77
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/empty"
 touch "$work/empty_file"
-unshare -m bash -euo pipefail -c '
+"${namespace[@]}" bash -euo pipefail -c '
   src=$1 work=$2
   for d in /usr/include/gtest /usr/include/gmock /usr/lib/*/cmake/GTest /usr/src/googletest /usr/src/gtest; do
     [[ -d $d ]] && mount --bind "$work/empty" "$d"
