@@ -48,6 +48,7 @@
 #include "bench/frame_recorder.h"
 #include "bench/frame_replay.h"
 #include "bench/frame_state.h"
+#include "bench/medians.h"
 #include "modeler/curve_editor.h"
 #include "platform/platform.h"
 #include "render/font.h"
@@ -379,20 +380,6 @@ void time_batch(const std::function<void()>& draw, int frames, Samples* samples)
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   samples->wall.push_back(wall / frames);
   samples->cpu.push_back(cpu / frames);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-// The median of the ratios of side x to side y, round by round: each round
-// measures the sides within a few milliseconds of each other.
-double median_ratio(const std::vector<double>& x, const std::vector<double>& y) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i) ratios.push_back(x[i] / y[i]);
-  return median(ratios);
 }
 
 struct Row {

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "bench/medians.h"
 
 namespace {
 
@@ -166,18 +167,6 @@ void batch(Running* r, int frames) {
   r->wall.push_back((b.wall - a.wall) / n);
   r->cpu.push_back((b.cpu - a.cpu) / n);
   r->faults.push_back((faults_after - faults_before) / n);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-double median_ratio(const std::vector<double>& x, const std::vector<double>& y) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i) ratios.push_back(x[i] / y[i]);
-  return median(ratios);
 }
 
 // Runs the sides side by side; fills one entry per side.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "bench/medians.h"
 
 namespace {
 
@@ -98,12 +99,6 @@ double wine_frame_rate(XServer& x, double seconds) {
   double sum = 0;
   for (double r : rates) sum += r;
   return sum / static_cast<double>(rates.size());
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
