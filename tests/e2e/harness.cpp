@@ -612,6 +612,11 @@ void press(XServer& x, App& app, const std::string& keysym) {
   x.key_up(keysym);
 }
 
+void enter_modeler(XServer& x, App& app) {
+  press(x, app, "m");
+  app.wait_frames(3, 30);
+}
+
 void press_button(XServer& x, App& app, int button) {
   x.button_down(button);
   app.wait_frames(2, 30);

@@ -188,6 +188,10 @@ std::string make_temp_dir();
 void press(XServer& x, App& app, const std::string& keysym);
 // The same for a mouse button.
 void press_button(XServer& x, App& app, int button);
+// M, then frames until the modeler reads the pointer in client pixels: a
+// pointer move made while the viewer's mouse look is still in force turns the
+// camera and does not reach the modeler.
+void enter_modeler(XServer& x, App& app);
 
 // After a refused full-screen mode: confirms the mode's message, then answers
 // the question whether to go on in a window. False if either box is missing.

@@ -54,7 +54,7 @@ class Modeler : public ::testing::Test {
 TEST_F(Modeler, MShowsTheCrossAtTheCursorOnBlack) {
   start();
   x->move_pointer(300, 200);
-  press(*x, *app, "m");
+  enter_modeler(*x, *app);
   x->move_pointer(300, 200);
   Screenshot s = view();  // y is 16 pixels up in this picture
   // The cross: arms of 5 pixels around the cursor, on a black screen.
@@ -65,7 +65,7 @@ TEST_F(Modeler, MShowsTheCrossAtTheCursorOnBlack) {
 
 TEST_F(Modeler, BezierClicksDrawAWhiteCurveWithABlueControlPolygon) {
   start();
-  press(*x, *app, "m");
+  enter_modeler(*x, *app);
   click_at(200, 400);
   click_at(400, 150);
   x->move_pointer(600, 400);
@@ -81,7 +81,7 @@ TEST_F(Modeler, BezierClicksDrawAWhiteCurveWithABlueControlPolygon) {
 TEST_F(Modeler, AHermiteCurveShowsItsRedTangentLines) {
   start();
   press(*x, *app, "2");  // only seen by the modeler: enter first
-  press(*x, *app, "m");
+  enter_modeler(*x, *app);
   press(*x, *app, "2");
   press(*x, *app, "m");  // a new curve of the Hermite kind
   click_at(200, 300);    // a point
@@ -103,7 +103,7 @@ TEST_F(Modeler, FinishingMakesTheCurveTheProfileOfSurfaceNineUntilF1) {
   Screenshot arch = surface_nine();
   ASSERT_GT(arch.count(0, 0, 800, 584, lit), 5000);
 
-  press(*x, *app, "m");
+  enter_modeler(*x, *app);
   click_at(100, 500);
   click_at(250, 150);
   click_at(400, 500);
@@ -128,7 +128,7 @@ TEST_F(Modeler, FinishingMakesTheCurveTheProfileOfSurfaceNineUntilF1) {
 
 TEST_F(Modeler, F1WhileModelingNeitherCrashesNorLosesTheModeler) {
   start(800, 600);
-  press(*x, *app, "m");
+  enter_modeler(*x, *app);
   click_at(200, 400);
   click_at(400, 200);
   x->key("F1");

@@ -24,7 +24,7 @@ const char* const toggles[] = {"l", "p", "t", "v", "a"};
 // is a Hermite curve.
 void modeler_round_trip(XServer& x, App& app, int trip) {
   if (trip % 2 == 1) press(x, app, "2");
-  press(x, app, "m");
+  enter_modeler(x, app);
   for (int click = 0; click < 20; ++click) {
     x.move_pointer(100 + (click * 29) % 600, 150 + (click * 53 + trip * 7) % 300);
     press_button(x, app, 1);
