@@ -26,10 +26,10 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DSPINDORA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure -LE wine)
-# The Windows program under Wine: a test that fails is run once more. Now and
-# then (about one test run in a hundred) a window that has just opened under Wine shows
-# a view turned once, which no rerun has repeated; a fault of the program
-# fails both runs.
+# The Windows program under Wine: a test that fails is run once more. Now
+# and then (about one test run in a hundred) a window that has just opened
+# under Wine shows a view turned once, which no rerun has repeated; a fault
+# of the program fails both runs.
 (cd build && ctest -j "$jobs" --output-on-failure -L wine --repeat until-pass:2)
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
