@@ -2,12 +2,12 @@
 // double, which is quadratic in the count but a sequence of convex
 // combinations, and so a trustworthy reference for any count.
 #include "surface/bezier.h"
+#include "tests/unit/fixed_random.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,12 +32,8 @@ void de_casteljau(const std::vector<Vec3f>& points, double t, double inner_y_sca
 // something in every coordinate), in no particular order.
 std::vector<Vec3f> wandering_points(int count) {
   std::vector<Vec3f> points(static_cast<size_t>(count));
-  uint32_t state = 2024u;
-  auto next = [&] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  };
-  for (Vec3f& p : points) p = Vec3f{1.0f + next(), 2.0f + 3.0f * next(), 0.5f + next()};
+  FixedRandom random(2024u);
+  for (Vec3f& p : points) p = Vec3f{1.0f + random.next(), 2.0f + 3.0f * random.next(), 0.5f + random.next()};
   return points;
 }
 

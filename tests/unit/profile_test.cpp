@@ -1,6 +1,7 @@
 // Profile curves: the static and animated formulas, the phase step and the
 // anuloid's turn on the first sample, and the Bezier evaluation.
 #include "surface/profile.h"
+#include "tests/unit/fixed_random.h"
 #include "tests/unit/profile_points.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,11 @@ void expect_near(const Vec3f& got, const Vec3f& want, double tolerance = 2e-6) {
 // Points spread over [0, 1] x [0, 1] without pattern (a fixed LCG).
 std::vector<Vec3f> scattered_points(int count) {
   std::vector<Vec3f> points(static_cast<size_t>(count));
-  uint32_t state = 12345u;
-  auto next = [&] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  };
+  FixedRandom random(12345u);
   for (Vec3f& p : points) {
-    p.x = next();
-    p.y = next();
-    p.z = next() * 1e30f;  // never read
+    p.x = random.next();
+    p.y = random.next();
+    p.z = random.next() * 1e30f;  // never read
   }
   return points;
 }
