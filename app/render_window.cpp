@@ -42,13 +42,18 @@ void print_step_failure(const char* step) {
   std::fprintf(stderr, "spindora: %s failed: %s\n", step, reason[0] ? reason : "no reason given");
 }
 
-// Names the failed step on stderr, tears down what exists, then shows the
-// step's message.
-bool fail_after_teardown(const char* step, const char* text) {
-  print_step_failure(step);
+// Tears down what exists, then reports the failure.
+bool fail_after_teardown(const char* text) {
   close_render_window();
   creation_failure(text);
   return false;
+}
+
+// A platform step failed: its name and reason on stderr first, then the
+// teardown and the step's message.
+bool step_failed(const char* step, const char* text) {
+  print_step_failure(step);
+  return fail_after_teardown(text);
 }
 
 const char* display_change_message(int result) {
@@ -99,7 +104,7 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   }
 
   window_handle = platform_create_window(title, width, height, fullscreen);
-  if (!window_handle) return fail_after_teardown("creating the window", "Chyba pri tvorbe okna.");
+  if (!window_handle) return step_failed("creating the window", "Chyba pri tvorbe okna.");
 
   if (!descriptor_filled) {
     fill_pixel_format_descriptor(bits);
@@ -107,18 +112,18 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   }
 
   device_context = platform_get_dc(window_handle);
-  if (!device_context) return fail_after_teardown("getting the device context", "Nejde vytvorit GL Device Context.");
+  if (!device_context) return step_failed("getting the device context", "Nejde vytvorit GL Device Context.");
 
   int format = platform_choose_pixel_format(device_context, &pixel_format_descriptor);
-  if (format == 0) return fail_after_teardown("choosing a pixel format", "Nejde nájst PixelFormat.");
+  if (format == 0) return step_failed("choosing a pixel format", "Nejde nájst PixelFormat.");
   if (!platform_set_pixel_format(device_context, format, &pixel_format_descriptor)) {
-    return fail_after_teardown("setting the pixel format", "Nejde nastavit PixelFormat.");
+    return step_failed("setting the pixel format", "Nejde nastavit PixelFormat.");
   }
 
   render_context = platform_create_context(device_context);
-  if (!render_context) return fail_after_teardown("creating the GL context", "Nejde vytvorit GL Rendering Context.");
+  if (!render_context) return step_failed("creating the GL context", "Nejde vytvorit GL Rendering Context.");
   if (!platform_make_current(device_context, render_context)) {
-    return fail_after_teardown("making the GL context current", "Nejde aktivovat GL Rendering Context.");
+    return step_failed("making the GL context current", "Nejde aktivovat GL Rendering Context.");
   }
 
   platform_show_window(window_handle);
@@ -132,11 +137,7 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
     resize_perspective(client_width, client_height);
   }
 
-  if (!setup_scene()) {
-    close_render_window();
-    creation_failure("Chyba pri inicializácii.");
-    return false;
-  }
+  if (!setup_scene()) return fail_after_teardown("Chyba pri inicializácii.");
   return true;
 }
 
