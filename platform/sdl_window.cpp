@@ -20,7 +20,6 @@ struct PlatformWindow {
   int width = 0;
   int height = 0;
   Uint32 flags = 0;  // without SDL_WINDOW_OPENGL
-  bool fullscreen = false;
   PixelFormatRequest format = {};  // the request the GL window was made with
 };
 
@@ -182,7 +181,6 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
   handle->width = width;
   handle->height = height;
   handle->flags = flags;
-  handle->fullscreen = fullscreen;
   return handle;
 }
 
@@ -248,7 +246,7 @@ bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRe
     remember_sdl_error();
     return false;
   }
-  if (window->fullscreen) {
+  if (window->flags & SDL_WINDOW_FULLSCREEN) {
     if (mode_pending) SDL_SetWindowDisplayMode(gl_window, &pending_mode);
     fullscreen_window = gl_window;
   }
