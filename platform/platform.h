@@ -105,7 +105,8 @@ enum : unsigned {
   MSG_KEYDOWN,       // wparam: virtual-key code
   MSG_KEYUP,
   MSG_SYSKEYDOWN,    // keys with Alt held, and F10: never reach the key table
-  MSG_SYSKEYUP,
+  MSG_SYSKEYUP,      // their releases still clear the key (it may have been
+                     // pressed before Alt went down)
   MSG_LBUTTONDOWN,
   MSG_LBUTTONUP,
   MSG_RBUTTONDOWN,

@@ -210,6 +210,26 @@ TEST_F(Wine, ADigitLTAndHChangeThePicture) {
   EXPECT_LT(after.differing(before, 40), 300) << "the help stayed after H was released";
 }
 
+// Up held, Alt pressed, Up let go (WM_SYSKEYUP), Alt let go: the camera
+// stops, as it does when Up is let go alone.
+TEST_F(Wine, AKeyLetGoWhileAltIsHeldStopsActing) {
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("a");
+  Screenshot before = view();
+  x->key_down("Up");
+  Screenshot flying = view(6);
+  EXPECT_GT(flying.differing(before, 30), 1000) << "Up did not fly forward";
+  x->key_down("Alt_L");
+  app->wait_frames(3, 30);
+  x->key_up("Up");
+  app->wait_frames(3, 30);
+  x->key_up("Alt_L");
+  ASSERT_TRUE(app->wait_frames(4, 30)) << "nothing drawn after Alt was let go";
+  Screenshot stopped = view(6);
+  EXPECT_TRUE(stands_still(stopped)) << "the camera kept flying with nothing held";
+}
+
 // On a desktop the window is anywhere: the cursor is read and parked in
 // its client coordinates, so the clicks land under the pointer and a
 // mouse look turns the view once and then stands still.
