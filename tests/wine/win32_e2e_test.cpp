@@ -415,4 +415,63 @@ TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
   run("rm -rf '" + unpacked + "'");
 }
 
+// A Unix FIFO reaches the Windows program through Wine, which opens it
+// without waiting for a writer and shows it as a pipe: it is refused at
+// once, with the same messages as on Linux.
+TEST_F(Wine, AFifoInPlaceOfAnImageIsRefusedAtOnce) {
+  std::string data = make_temp_dir();
+  ASSERT_EQ(run("mkdir -p '" + data + "/data' && cp '" + source_dir() + "/data/font.bmp' '" + data +
+                "/data/' && mkfifo '" + data + "/data/earth.bmp'"),
+            0);
+  start(1024, 768, data);
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, false, no_key);
+  for (const char* caption : {"Error", "data/earth.bmp", "ERROR"}) {
+    Window box = x->wait_for_window(caption, 60);
+    ASSERT_NE(box, 0u) << "no box captioned " << caption;
+    x->answer_box(box, true, no_key);
+    ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
+  }
+  ASSERT_TRUE(app->wait_exit()) << "the program did not end after the messages";
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  run("rm -rf '" + data + "'");
+}
+
+// The unpacked program started from another folder finds the data beside
+// it; with no data anywhere, one line on stderr says where it looked.
+TEST_F(Wine, TheProgramFindsItsDataBesideItFromAnotherFolder) {
+  std::string unpacked = make_temp_dir();
+  ASSERT_EQ(run("unzip -q '" + std::string(SPINDORA_WINDOWS_ZIP) + "' -d '" + unpacked + "'"), 0);
+  std::string elsewhere = make_temp_dir();
+  start(1024, 768, elsewhere, unpacked + "/spindora/spindora.exe");
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  EXPECT_GT(lit_pixels(shot(6), cell(0, 0)), 9000) << "no gallery drawn";
+  EXPECT_EQ(app->output().find("no data found"), std::string::npos) << app->output();
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  run("rm -rf '" + unpacked + "' '" + elsewhere + "'");
+}
+
+TEST_F(Wine, AStartThatFindsNoDataSaysWhereItLooked) {
+  std::string empty = make_temp_dir();
+  start(1024, 768, empty);
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, false, no_key);
+  for (const char* caption : {"data/font.bmp", "data/earth.bmp", "ERROR"}) {
+    Window box = x->wait_for_window(caption, 60);
+    ASSERT_NE(box, 0u) << "no box captioned " << caption;
+    x->answer_box(box, true, no_key);
+    ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
+  }
+  ASSERT_TRUE(app->wait_exit());
+  const std::string out = app->output();
+  EXPECT_NE(out.find("spindora: no data found: data/font.bmp and data/earth.bmp are in none of "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("share/spindora/"), std::string::npos) << out;
+  run("rm -rf '" + empty + "'");
+}
+
 }  // namespace
