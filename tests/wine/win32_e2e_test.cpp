@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
@@ -140,6 +141,22 @@ class Wine : public ::testing::Test {
     Screenshot s = view(6);
     x->key_up("9");
     return s;
+  }
+
+  // No to the start question, then OK to each box of these captions in
+  // this order, then the program ends with exit code 0.
+  void answer_boxes_then_exit(const std::vector<std::string>& captions) {
+    Window question = x->wait_for_window("Start FullScreen?", 60);
+    ASSERT_NE(question, 0u) << app->output();
+    x->answer_box(question, false, no_key);
+    for (const std::string& caption : captions) {
+      Window box = x->wait_for_window(caption, 60);
+      ASSERT_NE(box, 0u) << "no box captioned " << caption;
+      x->answer_box(box, true, no_key);
+      ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
+    }
+    ASSERT_TRUE(app->wait_exit()) << "the program did not end after the messages";
+    EXPECT_EQ(app->exit_code(), 0) << app->output();
   }
 
   std::unique_ptr<XServer> x;
@@ -424,17 +441,7 @@ TEST_F(Wine, AFifoInPlaceOfAnImageIsRefusedAtOnce) {
                 "/data/' && mkfifo '" + data + "/data/earth.bmp'"),
             0);
   start(1024, 768, data);
-  Window question = x->wait_for_window("Start FullScreen?", 60);
-  ASSERT_NE(question, 0u) << app->output();
-  x->answer_box(question, false, no_key);
-  for (const char* caption : {"Error", "data/earth.bmp", "ERROR"}) {
-    Window box = x->wait_for_window(caption, 60);
-    ASSERT_NE(box, 0u) << "no box captioned " << caption;
-    x->answer_box(box, true, no_key);
-    ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
-  }
-  ASSERT_TRUE(app->wait_exit()) << "the program did not end after the messages";
-  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  answer_boxes_then_exit({"Error", "data/earth.bmp", "ERROR"});
   run("rm -rf '" + data + "'");
 }
 
@@ -457,16 +464,7 @@ TEST_F(Wine, TheProgramFindsItsDataBesideItFromAnotherFolder) {
 TEST_F(Wine, AStartThatFindsNoDataSaysWhereItLooked) {
   std::string empty = make_temp_dir();
   start(1024, 768, empty);
-  Window question = x->wait_for_window("Start FullScreen?", 60);
-  ASSERT_NE(question, 0u) << app->output();
-  x->answer_box(question, false, no_key);
-  for (const char* caption : {"data/font.bmp", "data/earth.bmp", "ERROR"}) {
-    Window box = x->wait_for_window(caption, 60);
-    ASSERT_NE(box, 0u) << "no box captioned " << caption;
-    x->answer_box(box, true, no_key);
-    ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
-  }
-  ASSERT_TRUE(app->wait_exit());
+  answer_boxes_then_exit({"data/font.bmp", "data/earth.bmp", "ERROR"});
   const std::string out = app->output();
   EXPECT_NE(out.find("spindora: no data found: data/font.bmp and data/earth.bmp are in none of "), std::string::npos)
       << out;
