@@ -112,7 +112,10 @@ TEST_F(Viewer, KeysLetGoWhileAltIsHeldStopActing) {
   x.key_up("Alt_L");
   Screenshot stopped = below_top_row(5);
   Screenshot later = below_top_row(10);
-  EXPECT_EQ(later.differing(stopped, 4), 0) << "the camera kept flying with nothing held";
+  // Still, up to noise: near the camera, a few texels at a surface's rim
+  // were seen to change between frames of the sanitizer build; flying on
+  // changes a few hundred thousand pixels.
+  EXPECT_LT(later.differing(stopped, 40), 300) << "the camera kept flying with nothing held";
   // Had H stayed down, the help would be on now and gone after a plain tap.
   press(x, *app, "h");
   Screenshot after_tap = below_top_row(5);
