@@ -1,0 +1,266 @@
+// Immediate mode: glBegin / glEnd and the current vertex attributes, as GL
+// 1.1 has them. An attribute given once applies to every later vertex, in or
+// out of a glBegin block, so each vertex takes a copy of the current colour,
+// normal and texture coordinates. glEnd turns the block into what GLES 2 can
+// draw: quads, quad strips and polygons into triangles, filled polygons into
+// their edges or corners in line or point polygon mode, and, with flat
+// shading, each primitive's vertices into copies carrying the attributes of
+// the vertex GL takes the primitive's colour from.
+#include <cstring>
+
+#include "gl11/context.h"
+
+namespace {
+
+bool valid_primitive(GLenum mode) { return mode <= GL_POLYGON; }
+
+bool is_polygon(GLenum mode) { return mode >= GL_TRIANGLES; }
+
+}  // namespace
+
+void add_vertex(Gl11State& s, float x, float y, float z) {
+  Vertex v;
+  v.position[0] = x;
+  v.position[1] = y;
+  v.position[2] = z;
+  std::memcpy(v.normal, s.normal, sizeof v.normal);
+  std::memcpy(v.color, s.color, sizeof v.color);
+  std::memcpy(v.texcoord, s.texcoord, sizeof v.texcoord);
+  s.vertices.push_back(v);
+}
+
+namespace {
+
+void vertex_call(float x, float y, float z) {
+  Gl11State& s = gl11_fast();
+  if (s.compiling) {
+    const uint32_t words[3] = {float_word(x), float_word(y), float_word(z)};
+    if (compile_command(s, Op::Vertex, words, 3)) return;
+  }
+  // Outside glBegin a vertex does nothing.
+  if (s.inside_begin) add_vertex(s, x, y, z);
+}
+
+void color_call(float r, float g, float b, float a) {
+  Gl11State& s = gl11_fast();
+  if (s.compiling) {
+    const uint32_t words[4] = {float_word(r), float_word(g), float_word(b), float_word(a)};
+    if (compile_command(s, Op::Color, words, 4)) return;
+  }
+  s.color[0] = r;
+  s.color[1] = g;
+  s.color[2] = b;
+  s.color[3] = a;
+}
+
+void normal_call(float x, float y, float z) {
+  Gl11State& s = gl11_fast();
+  if (s.compiling) {
+    const uint32_t words[3] = {float_word(x), float_word(y), float_word(z)};
+    if (compile_command(s, Op::Normal, words, 3)) return;
+  }
+  s.normal[0] = x;
+  s.normal[1] = y;
+  s.normal[2] = z;
+}
+
+void texcoord_call(float u, float v) {
+  Gl11State& s = gl11_fast();
+  if (s.compiling) {
+    const uint32_t words[2] = {float_word(u), float_word(v)};
+    if (compile_command(s, Op::TexCoord, words, 2)) return;
+  }
+  s.texcoord[0] = u;
+  s.texcoord[1] = v;
+}
+
+// ---- assembly ---------------------------------------------------------------
+
+// One polygon's corners (indices into the block) in boundary order, and the
+// index of the vertex its flat colour comes from.
+struct Polygon {
+  int corners[4];
+  int count;  // 3 or 4; a GL_POLYGON uses the whole block instead
+  int provoking;
+};
+
+struct Assembly {
+  Gl11State& s;
+  const std::vector<Vertex>& in;
+  bool flat;
+
+  // Appends vertex i, with the colour and normal of vertex p under flat shading.
+  void put(int i, int p) {
+    s.assembled.push_back(in[static_cast<size_t>(i)]);
+    if (flat) {
+      Vertex& v = s.assembled.back();
+      std::memcpy(v.color, in[static_cast<size_t>(p)].color, sizeof v.color);
+      std::memcpy(v.normal, in[static_cast<size_t>(p)].normal, sizeof v.normal);
+    }
+  }
+
+  // A convex polygon as a fan of triangles from its first corner.
+  void fill(const int* corners, int count, int provoking) {
+    for (int k = 1; k + 1 < count; ++k) {
+      put(corners[0], provoking);
+      put(corners[k], provoking);
+      put(corners[k + 1], provoking);
+    }
+  }
+
+  void outline(const int* corners, int count, int provoking) {
+    for (int k = 0; k < count; ++k) {
+      put(corners[k], provoking);
+      put(corners[(k + 1) % count], provoking);
+    }
+  }
+
+  void corners(const int* corners, int count, int provoking) {
+    for (int k = 0; k < count; ++k) put(corners[k], provoking);
+  }
+
+  void polygon(GLenum mode, const int* c, int count, int provoking) {
+    if (mode == GL_FILL) fill(c, count, provoking);
+    else if (mode == GL_LINE) outline(c, count, provoking);
+    else corners(c, count, provoking);
+  }
+};
+
+// The polygons of a block of triangles, strips, fans, quads or quad strips.
+std::vector<Polygon> polygons_of(GLenum primitive, int n) {
+  std::vector<Polygon> out;
+  switch (primitive) {
+    case GL_TRIANGLES:
+      for (int i = 0; i + 2 < n; i += 3) out.push_back({{i, i + 1, i + 2, 0}, 3, i + 2});
+      break;
+    case GL_TRIANGLE_STRIP:
+      // Every other triangle is turned so that all keep one orientation.
+      for (int i = 0; i + 2 < n; ++i) {
+        if (i % 2 == 0) out.push_back({{i, i + 1, i + 2, 0}, 3, i + 2});
+        else out.push_back({{i + 1, i, i + 2, 0}, 3, i + 2});
+      }
+      break;
+    case GL_TRIANGLE_FAN:
+      for (int i = 1; i + 1 < n; ++i) out.push_back({{0, i, i + 1, 0}, 3, i + 1});
+      break;
+    case GL_QUADS:
+      for (int i = 0; i + 3 < n; i += 4) out.push_back({{i, i + 1, i + 2, i + 3}, 4, i + 3});
+      break;
+    case GL_QUAD_STRIP:
+      for (int i = 0; i + 3 < n; i += 2) out.push_back({{i, i + 1, i + 3, i + 2}, 4, i + 3});
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+void draw_block(Gl11State& s) {
+  const std::vector<Vertex>& in = s.vertices;
+  const int n = static_cast<int>(in.size());
+  const GLenum p = s.primitive;
+  const bool flat = s.shade_model == GL_FLAT;
+  s.assembled.clear();
+  Assembly a{s, in, flat};
+
+  if (!is_polygon(p)) {
+    if (p == GL_POINTS) {
+      if (n < 1) return;
+      s.assembled = in;
+      draw_assembled(s, GL_POINTS);
+      return;
+    }
+    if (p == GL_LINES) {
+      for (int i = 0; i + 1 < n; i += 2) {
+        a.put(i, i + 1);
+        a.put(i + 1, i + 1);
+      }
+    } else {
+      // Strips and loops as separate segments: each segment's second vertex
+      // gives a flat colour; a loop's closing segment takes the first's.
+      for (int i = 0; i + 1 < n; ++i) {
+        a.put(i, i + 1);
+        a.put(i + 1, i + 1);
+      }
+      if (p == GL_LINE_LOOP && n >= 2) {
+        a.put(n - 1, 0);
+        a.put(0, 0);
+      }
+    }
+    if (!s.assembled.empty()) draw_assembled(s, GL_LINES);
+    return;
+  }
+
+  // Both faces are drawn in one mode: the front face's.
+  const GLenum mode = s.polygon_front;
+  if (p == GL_POLYGON) {
+    if (n < 3) return;
+    std::vector<int> all(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) all[static_cast<size_t>(i)] = i;
+    a.polygon(mode, all.data(), n, 0);
+  } else {
+    for (const Polygon& polygon : polygons_of(p, n)) a.polygon(mode, polygon.corners, polygon.count, polygon.provoking);
+  }
+  if (s.assembled.empty()) return;
+  draw_assembled(s, mode == GL_FILL ? GL_TRIANGLES : mode == GL_LINE ? GL_LINES : GL_POINTS);
+}
+
+}  // namespace
+
+void do_begin(Gl11State& s, GLenum mode) {
+  if (!valid_primitive(mode)) {
+    set_error(s, GL_INVALID_ENUM);
+    return;
+  }
+  if (s.inside_begin) {
+    set_error(s, GL_INVALID_OPERATION);
+    return;
+  }
+  s.inside_begin = true;
+  s.primitive = mode;
+  s.vertices.clear();
+}
+
+void do_end(Gl11State& s) {
+  if (!s.inside_begin) {
+    set_error(s, GL_INVALID_OPERATION);
+    return;
+  }
+  s.inside_begin = false;
+  draw_block(s);
+}
+
+extern "C" {
+
+void glBegin(GLenum mode) {
+  Gl11State& s = gl11_state();
+  const uint32_t words[1] = {mode};
+  if (compile_command(s, Op::Begin, words, 1)) return;
+  do_begin(s, mode);
+}
+
+void glEnd(void) {
+  Gl11State& s = gl11_state();
+  if (compile_command(s, Op::End, nullptr, 0)) return;
+  do_end(s);
+}
+
+void glVertex2i(GLint x, GLint y) { vertex_call(static_cast<float>(x), static_cast<float>(y), 0.0f); }
+void glVertex2f(GLfloat x, GLfloat y) { vertex_call(x, y, 0.0f); }
+void glVertex2fv(const GLfloat* v) { vertex_call(v[0], v[1], 0.0f); }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { vertex_call(x, y, z); }
+void glVertex3fv(const GLfloat* v) { vertex_call(v[0], v[1], v[2]); }
+
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) { normal_call(x, y, z); }
+void glNormal3fv(const GLfloat* v) { normal_call(v[0], v[1], v[2]); }
+
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) { color_call(r, g, b, 1.0f); }
+void glColor3fv(const GLfloat* v) { color_call(v[0], v[1], v[2], 1.0f); }
+void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { color_call(r, g, b, a); }
+void glColor4fv(const GLfloat* v) { color_call(v[0], v[1], v[2], v[3]); }
+void glColor3ub(GLubyte r, GLubyte g, GLubyte b) { color_call(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
+
+void glTexCoord2f(GLfloat u, GLfloat v) { texcoord_call(u, v); }
+void glTexCoord2fv(const GLfloat* v) { texcoord_call(v[0], v[1]); }
+
+}  // extern "C"

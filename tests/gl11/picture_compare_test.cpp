@@ -1,0 +1,91 @@
+// Compares each picture drawn on the GL 1.1 layer with the same picture
+// drawn on Mesa's desktop OpenGL (both written by render_pictures before
+// this test runs): at most 1 % of the pixels may differ by more than a small
+// tolerance in any colour channel. Prints each picture's figures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A channel may be off by this much (of 255) without the pixel counting.
+constexpr int tolerance = 16;
+constexpr double allowed_fraction = 0.01;
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+// Reads a binary PPM as render_pictures writes it; an empty image when the
+// file is missing or malformed.
+Image read_ppm(const std::string& path) {
+  Image image;
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  if (!(file >> magic >> image.width >> image.height >> max) || magic != "P6" || max != 255) return Image{};
+  file.get();
+  image.rgb.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) return Image{};
+  return image;
+}
+
+struct Difference {
+  long pixels = 0;      // differing by more than the tolerance
+  long any = 0;         // differing at all
+  int largest = 0;      // the largest channel difference
+};
+
+Difference compare(const Image& a, const Image& b) {
+  Difference d;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    int worst = 0;
+    for (size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a.rgb[i + c] - b.rgb[i + c]));
+    d.any += worst > 0;
+    d.pixels += worst > tolerance;
+    d.largest = std::max(d.largest, worst);
+  }
+  return d;
+}
+
+class LayerPicture : public testing::TestWithParam<const char*> {};
+
+TEST_P(LayerPicture, MatchesDesktopGl) {
+  const std::string name = GetParam();
+  const Image reference = read_ppm(std::string(GL11_PICTURES) + "/reference/" + name + ".ppm");
+  const Image layer = read_ppm(std::string(GL11_PICTURES) + "/layer/" + name + ".ppm");
+  ASSERT_GT(reference.width, 0) << "no reference picture " << name;
+  ASSERT_GT(layer.width, 0) << "no layer picture " << name;
+  ASSERT_EQ(reference.width, layer.width);
+  ASSERT_EQ(reference.height, layer.height);
+
+  // A picture that is all one colour would match a layer that draws nothing.
+  size_t lit = 0;
+  for (size_t i = 0; i + 2 < reference.rgb.size(); i += 3) lit += reference.rgb[i] | reference.rgb[i + 1] | reference.rgb[i + 2];
+  ASSERT_GT(lit, 0u) << name << ": the reference picture is empty";
+
+  const Difference d = compare(reference, layer);
+  const double total = static_cast<double>(reference.width) * reference.height;
+  std::printf("%-24s pixels off by more than %d: %6ld (%.3f %%); differing at all: %6ld (%.3f %%); largest %d\n",
+              name.c_str(), tolerance, d.pixels, 100.0 * d.pixels / total, d.any, 100.0 * d.any / total, d.largest);
+  EXPECT_LE(d.pixels, static_cast<long>(allowed_fraction * total)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, LayerPicture,
+                         testing::Values("gallery", "gallery-lit", "gallery-wireframe", "gallery-faceted-lit",
+                                         "gallery-untextured-lit", "single-surface", "help-page", "modeler-bezier",
+                                         "modeler-hermite-help"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace

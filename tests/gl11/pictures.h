@@ -1,0 +1,20 @@
+// The pictures the GL 1.1 layer is judged by: frames of the program and a
+// few small scenes of the GL features the frames do not reach, each drawn
+// into the current 800 x 600 context by one routine.
+#pragma once
+
+#include <vector>
+
+struct Picture {
+  const char* name;
+  void (*draw)();
+};
+
+constexpr int picture_width = 800;
+constexpr int picture_height = 600;
+
+// The program's frames; the first call sets up the scene (textures, font,
+// light and material) in the current context. Run in this order.
+std::vector<Picture> frame_pictures();
+// The small scenes, each starting from the state it sets itself.
+std::vector<Picture> probe_pictures();

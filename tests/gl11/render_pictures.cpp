@@ -1,0 +1,66 @@
+// Draws every picture into an 800 x 600 pbuffer and writes each as
+// DIR/NAME.ppm. Built twice from this source: on Mesa's desktop OpenGL (the
+// reference) and on the GL 1.1 layer over Mesa's GLES 2.
+//   render_pictures DIR
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/gl11/pbuffer_context.h"
+#include "tests/gl11/pictures.h"
+
+namespace {
+
+bool write_ppm(const std::string& path, const std::vector<unsigned char>& rgba) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", picture_width, picture_height);
+  // GL's rows run bottom to top, the file's top to bottom.
+  for (int y = picture_height - 1; y >= 0; --y) {
+    for (int x = 0; x < picture_width; ++x) {
+      std::fwrite(&rgba[(static_cast<size_t>(y) * picture_width + x) * 4], 1, 3, file);
+    }
+  }
+  return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  // The program reads data/ from its working directory.
+  if (chdir(SPINDORA_SOURCE_DIR) != 0) return 1;
+#ifdef GL11_LAYER
+  const ContextApi api = ContextApi::gles2;
+#else
+  const ContextApi api = ContextApi::desktop_gl;
+#endif
+  if (!make_pbuffer_context(api, picture_width, picture_height)) return 1;
+
+  std::vector<Picture> pictures = frame_pictures();
+  for (const Picture& p : probe_pictures()) pictures.push_back(p);
+  std::vector<unsigned char> rgba(static_cast<size_t>(picture_width) * picture_height * 4);
+  for (const Picture& picture : pictures) {
+    picture.draw();
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, picture_width, picture_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) std::printf("%s: GL error 0x%x\n", picture.name, error);
+    if (!write_ppm(dir + "/" + picture.name + ".ppm", rgba)) {
+      std::fprintf(stderr, "cannot write %s/%s.ppm\n", dir.c_str(), picture.name);
+      return 1;
+    }
+  }
+  return 0;
+}
