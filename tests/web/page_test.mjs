@@ -182,8 +182,16 @@ try {
   }));
   check(dialog.caption === 'Start FullScreen?' && dialog.text === 'Would You Like To Run In Fullscreen Mode?' &&
         dialog.buttons.join() === 'Yes,No', `start dialog: ${JSON.stringify(dialog)}`);
+  // The pointer waits where the desktop test's does, over the middle of
+  // the window, and the dialog is answered by its Escape default (No):
+  // the mouse does not move, so the viewer's look starts still.
+  const screen = await page.$eval('#screen', (e) => {
+    const r = e.getBoundingClientRect();
+    return {x: r.left, y: r.top};
+  });
+  await page.mouse.move(screen.x + 400, screen.y + 300);
   const answered = Date.now();
-  await answerDialog(page, 'No');
+  await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 5});
   const firstFrameMs = Date.now() - answered;
   const box = await canvasBox(page);
@@ -212,7 +220,6 @@ try {
   await page.keyboard.up('KeyH');
 
   // Mouse look: the same 8 moves of (40, 10) as on the desktop.
-  await page.mouse.move(box.x + 400, box.y + 300);
   await page.waitForFunction(() => document.pointerLockElement !== null, {timeout: 30000, polling: 20})
     .catch(() => {});
   check(await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id === 'canvas'),
@@ -244,7 +251,6 @@ try {
   await page.mouse.down({button: 'right'});
   await waitFrames(page, 2);
   await page.mouse.up({button: 'right'});
-  await page.mouse.move(box.x + 400, box.y + 300);
   await press(page, 'Digit9');
   await compareState(page, 'surface9');
   await press(page, 'Digit0');
@@ -283,7 +289,7 @@ try {
 
   // ---- Yes: the browser's full screen --------------------------------------
   const second = await openPage();
-  await answerDialog(second.page, 'Yes');
+  await answerDialog(second.page, 'Yes');  // a click: the dialog's buttons work too
   await second.page.waitForFunction(() => window.spindoraFrames >= 1 || document.querySelector('dialog[open]'),
                                     {timeout: 60000, polling: 10});
   const full = await second.page.evaluate(() => ({

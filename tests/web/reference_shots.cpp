@@ -95,12 +95,15 @@ int main(int argc, char** argv) {
   x.key_down("h");
   ok = ok && shoot(x, app, dir, "help");
   x.key_up("h");
-  // Mouse look: 8 moves of 40 pixels right and 10 down, a frame each.
-  for (int step = 0; step < 8; ++step) {
-    x.move_pointer(440, 310);
+  // Mouse look: 8 moves of 40 pixels right and 10 down, a frame each, as
+  // relative motions (SDL puts the pointer back in the middle after each).
+  // SDL takes the first motion of a look as the pointer's starting place and
+  // turns nothing by it (measured: one move alone leaves the gallery as it
+  // was), so one more goes first; the page turns by every motion.
+  for (int step = 0; step < 1 + 8; ++step) {
+    x.move_pointer_by(40, 10);
     app.wait_frames(1);
   }
-  x.move_pointer(400, 300);
   ok = ok && shoot(x, app, dir, "look");
   press(x, app, "r");
   ok = ok && shoot(x, app, dir, "reset");
@@ -111,7 +114,6 @@ int main(int argc, char** argv) {
   x.move_pointer(700, 300);
   ok = ok && shoot(x, app, dir, "modeler");
   press_button(x, app, 3);
-  x.move_pointer(400, 300);
   press(x, app, "9");
   ok = ok && shoot(x, app, dir, "surface9");
   press(x, app, "0");
