@@ -3,7 +3,7 @@
 // modeler's pointing through the position over the canvas. A page cannot
 // move the pointer, so a warp only records where the pointer is taken to be.
 // The browser grants pointer lock only on a user's action, and ends it on
-// Esc by itself; the look then starts over with the next park of the cursor.
+// Esc by itself.
 // The rules of the modes are in cursor_mode.cpp.
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -95,12 +95,12 @@ void web_cursor_window(bool present) {
 
 void web_cursor_focus(bool focused) { cursor.focus_changed(focused); }
 
+// Ended by the browser (Esc), the lock is not asked for again at once (the
+// browser would grant it within a moment of the last key): the look stands
+// still until a click on the canvas locks the pointer again.
 void web_cursor_lock_changed(bool now_locked) {
-  const bool lost = locked && !now_locked;
   locked = now_locked;
   motion_x = motion_y = 0;
-  // Ended by the browser (Esc): the look is asked for again by the next park.
-  if (lost && cursor.looking()) cursor.window_changed();
 }
 
 void web_cursor_moved(int x, int y, int dx, int dy) {

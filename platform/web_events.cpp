@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "platform/key_message.h"
+#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "platform/web_internal.h"
 #include "platform/web_key_codes.h"
@@ -29,11 +30,32 @@ Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return 
 // Low word: the focus; high word: minimized (the page's tab is hidden).
 void queue_activate() { web_queue_message(make(MSG_ACTIVATE, (hidden ? (1u << 16) : 0u) | (focused ? 1u : 0u))); }
 
+// While the pointer is locked or the page is full screen, Esc ends that, as
+// browsers require, and not the program; the next Esc is the program's. A
+// browser does this itself and may still pass the key on; input that does
+// not come through the browser's own handling (a test's, say) gets the same
+// from here.
+EM_JS(void, end_lock_and_fullscreen, (), {
+  if (document.pointerLockElement) document.exitPointerLock();
+  if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+});
+
+bool escape_is_the_browsers() {
+  EmscriptenPointerlockChangeEvent lock;
+  EmscriptenFullscreenChangeEvent full;
+  return (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive) ||
+         (emscripten_get_fullscreen_status(&full) == EMSCRIPTEN_RESULT_SUCCESS && full.isFullscreen);
+}
+
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
   if (web_dialog_open()) return EM_FALSE;
   const int vk = vk_from_dom_code(event->code);
   if (vk == 0) return EM_FALSE;  // the browser's own keys stay the browser's
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (vk == VK_ESCAPE && down && escape_is_the_browsers()) {
+    end_lock_and_fullscreen();
+    return EM_FALSE;
+  }
   web_queue_message(make(key_message_type(vk, event->altKey != 0, down), static_cast<uintptr_t>(vk)));
   return EM_TRUE;
 }

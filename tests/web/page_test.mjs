@@ -211,9 +211,11 @@ try {
   await press(page, 'KeyP');
   await compareState(page, 'wireframe');
   await press(page, 'KeyP');
+  await press(page, 'KeyL');
   await press(page, 'KeyV');
   await compareState(page, 'faceted');
   await press(page, 'KeyV');
+  await press(page, 'KeyL');
   await press(page, 'Digit0');
   await page.keyboard.down('KeyH');
   await compareState(page, 'help');
@@ -268,24 +270,24 @@ try {
     if ((await frames(page)) <= before) break;
   }
 
-  // Esc: the pointer lock goes first (the browser takes that Esc), then the
-  // program ends and the page says so.
-  await page.mouse.move(box.x + 400, box.y + 300);
-  for (let presses = 0; presses < 3; presses++) {
-    if ((await page.evaluate(() => document.body.dataset.state)) === 'ended') break;
-    await page.keyboard.down('Escape');
-    await page.waitForFunction(() => document.body.dataset.state === 'ended' || !document.pointerLockElement,
-                               {timeout: 30000, polling: 20});
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    await page.keyboard.up('Escape');
-    await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 2000, polling: 20})
-      .catch(() => {});
-  }
+  // Esc: the browser takes the first to end the pointer lock, and the
+  // program runs on; the second ends it, and the page says so.
+  check(await page.evaluate(() => document.pointerLockElement !== null), 'the viewer holds the pointer before Esc');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.pointerLockElement || document.body.dataset.state === 'ended',
+                             {timeout: 30000, polling: 20});
+  await waitFrames(page, 2);
+  const firstEsc = await page.evaluate(() => ({state: document.body.dataset.state, lock: !!document.pointerLockElement}));
+  check(firstEsc.state === 'running' && !firstEsc.lock,
+        `the first Esc ends the pointer lock only: ${JSON.stringify(firstEsc)}`);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 30000, polling: 20})
+    .catch(() => {});
   const ended = await page.evaluate(() => ({state: document.body.dataset.state,
                                             text: document.getElementById('status').textContent,
                                             canvas: !!document.getElementById('canvas')}));
   check(ended.state === 'ended' && /has ended \(exit code 0\)/.test(ended.text) && !ended.canvas,
-        `Esc ends the program: ${ended.text}`);
+        `the second Esc ends the program: ${ended.text}`);
 
   // ---- Yes: the browser's full screen --------------------------------------
   const second = await openPage();

@@ -88,9 +88,12 @@ int main(int argc, char** argv) {
   press(x, app, "p");
   ok = ok && shoot(x, app, dir, "wireframe");
   press(x, app, "p");
+  // Flat normals show under light: each facet one shade.
+  press(x, app, "l");
   press(x, app, "v");
   ok = ok && shoot(x, app, dir, "faceted");
   press(x, app, "v");
+  press(x, app, "l");
   press(x, app, "0");
   x.key_down("h");
   ok = ok && shoot(x, app, dir, "help");
