@@ -13,6 +13,7 @@
 #include "platform/key_message.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
+#include "platform/web_canvas_point.h"
 #include "platform/web_internal.h"
 #include "platform/web_key_codes.h"
 
@@ -60,9 +61,7 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
   return EM_TRUE;
 }
 
-// The canvas keeps its 800 x 600 pixels when the browser scales it (full
-// screen): a position in CSS pixels over the element becomes one in the
-// canvas's own pixels, the letterbox around a scaled picture included.
+// A position over the canvas element in the canvas's own pixels.
 void canvas_point(long css_x, long css_y, int* x, int* y) {
   int width = 0;
   int height = 0;
@@ -70,17 +69,8 @@ void canvas_point(long css_x, long css_y, int* x, int* y) {
   double css_height = 0;
   emscripten_get_canvas_element_size(web_canvas_selector, &width, &height);
   emscripten_get_element_css_size(web_canvas_selector, &css_width, &css_height);
-  if (width <= 0 || height <= 0 || css_width <= 0 || css_height <= 0) {
-    *x = static_cast<int>(css_x);
-    *y = static_cast<int>(css_y);
-    return;
-  }
-  double scale = css_width / width;
-  if (css_height / height < scale) scale = css_height / height;
-  const double left = (css_width - width * scale) / 2;
-  const double top = (css_height - height * scale) / 2;
-  *x = static_cast<int>((css_x - left) / scale);
-  *y = static_cast<int>((css_y - top) / scale);
+  canvas_point_from_css(static_cast<double>(css_x), static_cast<double>(css_y), width, height, css_width, css_height,
+                        x, y);
 }
 
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void*) {

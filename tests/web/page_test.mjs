@@ -48,7 +48,9 @@ const server = http.createServer((request, response) => {
       response.end();
       return;
     }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream'};
+    if (request.url.includes('fullscreen=refused')) headers['Permissions-Policy'] = 'fullscreen=()';
+    response.writeHead(200, headers);
     response.end(body);
   });
 });
@@ -101,13 +103,13 @@ function countFrames() {
   };
 }
 
-async function openPage() {
+async function openPage(query = '') {
   const page = await browser.newPage();
   await page.setViewport({width: 1000, height: 740});
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   await page.evaluateOnNewDocument(countFrames);
   const started = Date.now();
-  await page.goto(url);
+  await page.goto(url + query);
   await page.waitForSelector('dialog[open]', {timeout: 60000});
   return {page, dialogMs: Date.now() - started};
 }
@@ -127,6 +129,17 @@ async function canvasBox(page) {
     const r = canvas.getBoundingClientRect();
     return {x: r.left, y: r.top, width: r.width, height: r.height};
   });
+}
+// Waits for the dialog with this text and returns what it shows.
+async function dialogWith(page, text) {
+  await page.waitForFunction((t) => document.querySelector('dialog[open]') &&
+                                    document.getElementById('box-text').textContent === t,
+                             {timeout: 60000, polling: 10}, text);
+  return page.evaluate(() => ({
+    caption: document.getElementById('box-caption').textContent,
+    text: document.getElementById('box-text').textContent,
+    buttons: [...document.querySelectorAll('#box-buttons button')].map((b) => b.textContent).join(),
+  }));
 }
 async function answerDialog(page, button) {
   const buttons = await page.$$('#box-buttons button');
@@ -301,6 +314,54 @@ try {
   }));
   check(full.element === 'screen' && !full.dialog && full.width === 800,
         `Yes: full screen of ${full.element}, an 800-pixel-wide picture (${JSON.stringify(full)})`);
+
+  // F1 (a key: a user's action) switches between the page and the
+  // browser's full screen; Esc in full screen leaves it, and the next Esc
+  // ends the program.
+  await waitFrames(second.page, 2);
+  await press(second.page, 'F1');
+  await second.page.waitForFunction(() => document.fullscreenElement === null, {timeout: 30000, polling: 10})
+    .catch(() => {});
+  await waitFrames(second.page, 3);
+  const inPage = await canvasBox(second.page);
+  check(!(await second.page.evaluate(() => document.fullscreenElement)) && inPage.width === 800 &&
+        inPage.height === 600, 'F1: back in the page at 800 x 600');
+  await press(second.page, 'F1');
+  await second.page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 30000, polling: 10})
+    .catch(() => {});
+  check(await second.page.evaluate(() => document.fullscreenElement !== null), 'F1 again: full screen');
+  await second.page.keyboard.press('Escape');
+  await second.page.waitForFunction(() => document.fullscreenElement === null, {timeout: 30000, polling: 10})
+    .catch(() => {});
+  await waitFrames(second.page, 2);
+  check((await second.page.evaluate(() => document.body.dataset.state)) === 'running',
+        'Esc in full screen leaves it; the program runs on');
+  await second.page.keyboard.press('Escape');
+  await second.page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 30000, polling: 20})
+    .catch(() => {});
+  check((await second.page.evaluate(() => document.body.dataset.state)) === 'ended', 'the next Esc ends it');
+
+  await second.page.close();
+
+  // ---- Yes where the host forbids full screen --------------------------------
+  // Served with a permissions policy without full screen (as a page embedded
+  // elsewhere may be), the browser refuses it and the program's messages
+  // follow as dialogs.
+  const refused = await openPage('?fullscreen=refused');
+  await answerDialog(refused.page, 'Yes');
+  const failedMode = await dialogWith(refused.page, 'The display driver failed the specified graphics mode.');
+  check(failedMode.caption === 'Chyba pri inicializacii grafickeho rezimu' && failedMode.buttons === 'OK',
+        `refused full screen: ${JSON.stringify(failedMode)}`);
+  await answerDialog(refused.page, 'OK');
+  const goOn = await dialogWith(refused.page, 'Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?');
+  check(goOn.caption === 'Chyba' && goOn.buttons === 'Yes,No', `then the question: ${JSON.stringify(goOn)}`);
+  await answerDialog(refused.page, 'Yes');
+  await refused.page.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 10});
+  const log = await refused.page.evaluate(() => window.spindoraLog.join('\n'));
+  check(/spindora: changing the display mode failed: the browser refused full screen/.test(log) &&
+        !(await refused.page.evaluate(() => document.fullscreenElement)),
+        'Yes to the question: the program runs in the page, the reason on stderr');
+  await refused.page.close();
 
   const sizes = fs.readdirSync(pageDir).map((f) => [f, fs.statSync(path.join(pageDir, f)).size]);
   console.log(`page: ${sizes.map(([f, s]) => `${f} ${s}`).join(', ')}; ` +
