@@ -225,9 +225,11 @@ try {
   await compareState(page, 'wireframe');
   await press(page, 'KeyP');
   await press(page, 'KeyL');
+  await press(page, 'KeyT');
   await press(page, 'KeyV');
   await compareState(page, 'faceted');
   await press(page, 'KeyV');
+  await press(page, 'KeyT');
   await press(page, 'KeyL');
   await press(page, 'Digit0');
   await page.keyboard.down('KeyH');

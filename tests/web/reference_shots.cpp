@@ -88,11 +88,13 @@ int main(int argc, char** argv) {
   press(x, app, "p");
   ok = ok && shoot(x, app, dir, "wireframe");
   press(x, app, "p");
-  // Flat normals show under light: each facet one shade.
+  // Flat normals show under light without the texture: each facet one shade.
   press(x, app, "l");
+  press(x, app, "t");
   press(x, app, "v");
   ok = ok && shoot(x, app, dir, "faceted");
   press(x, app, "v");
+  press(x, app, "t");
   press(x, app, "l");
   press(x, app, "0");
   x.key_down("h");
