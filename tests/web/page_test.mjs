@@ -5,8 +5,11 @@
 // held, mouse look under pointer lock, R, the modeler's clicks and right
 // button) and compares each picture with that program's: at most 1 % of the
 // pixels below the top text row (frame rate, cursor position) may differ by
-// more than a small tolerance. Then Esc ends the program, and the page says
-// so; a second run answers Yes and gets the browser's full screen. Last it
+// more than a small tolerance. Another tab in front releases the keys and
+// the pointer; Esc under pointer lock ends the lock, the next Esc the
+// program, and the page says so. A second run answers Yes and gets the
+// browser's full screen, F1 leaves and enters it, Esc leaves it; a third,
+// where the host forbids full screen, shows the program's messages. Last it
 // prints the page's size, its start time and its frame time against the
 // desktop program's (median of rounds, measured in turn).
 //
@@ -174,6 +177,13 @@ function differingFraction(png, ppm) {
   return differing / counted;
 }
 
+// The RGB bytes of a decoded PNG, as a PPM holds them.
+function rgbOf(png) {
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0; i < png.width * png.height; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return rgb;
+}
+
 async function compareState(page, name) {
   await waitFrames(page, 3);
   const box = await canvasBox(page);
@@ -284,6 +294,35 @@ try {
     nativeTimes.push(Number((await nativeLine('frame_ms')).split(' ')[1]));
     if ((await frames(page)) <= before) break;
   }
+
+  // Another tab in front: the page is hidden and has lost the focus, which
+  // releases every key (Down, held since before, flies back no more) and the
+  // pointer; back in front, the picture stands still until a click on it
+  // takes the pointer again.
+  await page.keyboard.down('ArrowDown');
+  await waitFrames(page, 3);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden && !document.hasFocus(), {timeout: 30000, polling: 20});
+  check(!(await page.evaluate(() => document.pointerLockElement)), 'another tab in front: the pointer is let go');
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => !document.hidden, {timeout: 30000, polling: 20});
+  await waitFrames(page, 3);
+  const still = [];
+  for (const n of [0, 10]) {
+    await waitFrames(page, n);
+    const b = await canvasBox(page);
+    still.push(PNG.sync.read(Buffer.from(await page.screenshot({clip: {x: b.x, y: b.y, width: 800, height: 600},
+                                                                 type: 'png'}))));
+  }
+  const moved = differingFraction(still[1], {width: 800, height: 600, rgb: rgbOf(still[0])});
+  check(moved <= 0.001, `back in front with Down still held: the camera stands (${(moved * 100).toFixed(3)} % changed)`);
+  await page.keyboard.up('ArrowDown');
+  await page.mouse.click(box.x + 400, box.y + 300);
+  await page.waitForFunction(() => document.pointerLockElement !== null, {timeout: 30000, polling: 20})
+    .catch(() => {});
+  check(await page.evaluate(() => document.pointerLockElement !== null), 'a click on the picture takes the pointer again');
 
   // Esc: the browser takes the first to end the pointer lock, and the
   // program runs on; the second ends it, and the page says so.
