@@ -2,9 +2,10 @@
 // visibility events (emscripten/html5.h) become the program's window
 // messages, kept in a queue that the loop takes from one at a time without
 // waiting. Keys are read by their physical names; keys with Alt held, and
-// F10, become system-key messages, which never reach the key table. Keys the
-// program reads are kept from the browser (no scrolling on the arrows, no
-// help page on F1); while a dialog is shown they belong to the dialog.
+// F10, become system-key messages, which never reach the key table and stay
+// the browser's too. The other keys the program reads are kept from the
+// browser (no scrolling on the arrows, no help page on F1); while a dialog
+// is shown they belong to the dialog.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -57,8 +58,11 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
     end_lock_and_fullscreen();
     return EM_FALSE;
   }
-  web_queue_message(make(key_message_type(vk, event->altKey != 0, down), static_cast<uintptr_t>(vk)));
-  return EM_TRUE;
+  const unsigned message = key_message_type(vk, event->altKey != 0, down);
+  web_queue_message(make(message, static_cast<uintptr_t>(vk)));
+  // System keys go on to the browser (Alt+Left goes back, as Alt+F4 closes
+  // a desktop window).
+  return message == MSG_SYSKEYDOWN || message == MSG_SYSKEYUP ? EM_FALSE : EM_TRUE;
 }
 
 // A position over the canvas element in the canvas's own pixels.
