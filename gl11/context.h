@@ -66,6 +66,8 @@ struct DrawUniforms {
   float attenuation[4];
   float shininess;
   float point_size;
+  int points;
+  float viewport[4];
 };
 
 struct Gl11State {
@@ -81,6 +83,9 @@ struct Gl11State {
   GLenum primitive = GL_POINTS;
   std::vector<Vertex> vertices;   // of the open glBegin
   std::vector<Vertex> assembled;  // what one draw sends
+  // With flat shading, the position each assembled vertex is lit at: its
+  // primitive's provoking vertex. Empty otherwise (lit where it stands).
+  std::vector<float> lit_positions;
 
   GLenum matrix_mode = GL_MODELVIEW;
   MatrixStack modelview{{identity_matrix()}, 32};

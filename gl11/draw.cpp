@@ -18,6 +18,7 @@ attribute vec3 a_position;
 attribute vec3 a_normal;
 attribute vec4 a_color;
 attribute vec2 a_texcoord;
+attribute vec3 a_lit_position;
 uniform mat4 u_mvp;
 uniform mat4 u_modelview;
 uniform mat3 u_normal_matrix;
@@ -33,11 +34,27 @@ uniform vec4 u_specular_product;
 uniform vec4 u_attenuation;
 uniform float u_shininess;
 uniform float u_point_size;
+uniform bool u_points;
+uniform vec4 u_viewport;
 varying vec4 v_color;
 varying vec2 v_texcoord;
 void main() {
   gl_Position = u_mvp * vec4(a_position, 1.0);
   gl_PointSize = u_point_size;
+  if (u_points) {
+    // GL 1.1's square points: the size rounded to a whole number of pixels,
+    // centred on a pixel's middle for odd sizes, on a pixel corner for even.
+    // The window position by the viewport transform as the rasterizer
+    // does it (scale, then offset), so that points on a pixel edge fall on
+    // the same side.
+    float size = max(floor(u_point_size + 0.5), 1.0);
+    vec2 scale = u_viewport.zw * 0.5;
+    vec2 offset = u_viewport.xy + scale;
+    vec2 window = gl_Position.xy * (1.0 / gl_Position.w) * scale + offset;
+    vec2 centre = mod(size, 2.0) == 1.0 ? floor(window) + 0.5 : floor(window + 0.5);
+    gl_Position.xy = (centre - offset) / scale * gl_Position.w;
+    gl_PointSize = size;
+  }
   v_texcoord = a_texcoord;
   if (!u_lighting) {
     v_color = clamp(a_color, 0.0, 1.0);
@@ -49,7 +66,7 @@ void main() {
   vec3 h = u_half_vector.xyz;
   float attenuation = 1.0;
   if (u_positional) {
-    vec3 to_light = u_light_vector.xyz - (u_modelview * vec4(a_position, 1.0)).xyz;
+    vec3 to_light = u_light_vector.xyz - (u_modelview * vec4(a_lit_position, 1.0)).xyz;
     float d = length(to_light);
     l = to_light / d;
     h = normalize(l + vec3(0.0, 0.0, 1.0));
@@ -87,14 +104,21 @@ void main() {
 enum Location {
   L_MVP, L_MODELVIEW, L_NORMAL_MATRIX, L_LIGHTING, L_POSITIONAL, L_NORMALIZE, L_TEXTURING, L_LIGHT_VECTOR,
   L_HALF_VECTOR, L_SCENE_COLOR, L_AMBIENT_PRODUCT, L_DIFFUSE_PRODUCT, L_SPECULAR_PRODUCT, L_ATTENUATION,
-  L_SHININESS, L_POINT_SIZE, L_TEXTURE, L_COUNT
+  L_SHININESS, L_POINT_SIZE, L_POINTS, L_VIEWPORT, L_TEXTURE, L_COUNT
 };
 const char* const location_names[L_COUNT] = {
     "u_mvp", "u_modelview", "u_normal_matrix", "u_lighting", "u_positional", "u_normalize", "u_texturing",
     "u_light_vector", "u_half_vector", "u_scene_color", "u_ambient_product", "u_diffuse_product",
-    "u_specular_product", "u_attenuation", "u_shininess", "u_point_size", "u_texture"};
+    "u_specular_product", "u_attenuation", "u_shininess", "u_point_size", "u_points", "u_viewport", "u_texture"};
 
-enum Attribute { A_POSITION, A_NORMAL, A_COLOR, A_TEXCOORD };
+enum Attribute { A_POSITION, A_NORMAL, A_COLOR, A_TEXCOORD, A_LIT_POSITION };
+
+// Vertices are lit where they stand: the lighting position is the position.
+void lit_where_drawn() {
+  gles.VertexAttribPointer(A_LIT_POSITION, 3, GL_FLOAT, 0, sizeof(Vertex),
+                           reinterpret_cast<void*>(offsetof(Vertex, position)));
+}
+
 
 unsigned compile_shader(unsigned type, const char* source) {
   const unsigned shader = gles.CreateShader(type);
@@ -123,6 +147,7 @@ bool build_program(Gl11State& s) {
   gles.BindAttribLocation(program, A_NORMAL, "a_normal");
   gles.BindAttribLocation(program, A_COLOR, "a_color");
   gles.BindAttribLocation(program, A_TEXCOORD, "a_texcoord");
+  gles.BindAttribLocation(program, A_LIT_POSITION, "a_lit_position");
   gles.LinkProgram(program);
   gles.DeleteShader(vs);
   gles.DeleteShader(fs);
@@ -146,7 +171,8 @@ bool build_program(Gl11State& s) {
   gles.VertexAttribPointer(A_NORMAL, 3, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gles.VertexAttribPointer(A_COLOR, 4, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
   gles.VertexAttribPointer(A_TEXCOORD, 2, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, texcoord)));
-  for (unsigned a = A_POSITION; a <= A_TEXCOORD; ++a) gles.EnableVertexAttribArray(a);
+  lit_where_drawn();
+  for (unsigned a = A_POSITION; a <= A_LIT_POSITION; ++a) gles.EnableVertexAttribArray(a);
   return true;
 }
 
@@ -231,6 +257,8 @@ void send_uniforms(Gl11State& s, const DrawUniforms& u) {
   SEND_IF_CHANGED(attenuation, gles.Uniform4fv(at[L_ATTENUATION], 1, u.attenuation))
   SEND_IF_CHANGED(shininess, gles.Uniform1f(at[L_SHININESS], u.shininess))
   SEND_IF_CHANGED(point_size, gles.Uniform1f(at[L_POINT_SIZE], u.point_size))
+  SEND_IF_CHANGED(points, gles.Uniform1i(at[L_POINTS], u.points))
+  SEND_IF_CHANGED(viewport, gles.Uniform4fv(at[L_VIEWPORT], 1, u.viewport))
   s.sent = u;
   s.sent_valid = true;
 }
@@ -248,10 +276,22 @@ bool prepare_gles(Gl11State& s) {
   return true;
 }
 
+// The vertices go first in the buffer; the positions flat shading lights at,
+// if any, follow them.
 void draw_assembled(Gl11State& s, GLenum mode) {
   if (!prepare_gles(s)) return;
-  send_uniforms(s, uniforms_of(s));
-  gles.BufferData(GL_ARRAY_BUFFER, static_cast<long>(s.assembled.size() * sizeof(Vertex)), s.assembled.data(),
-                  GL_STREAM_DRAW);
+  DrawUniforms u = uniforms_of(s);
+  u.points = mode == GL_POINTS;
+  for (int i = 0; i < 4; ++i) u.viewport[i] = static_cast<float>(s.viewport[i]);
+  send_uniforms(s, u);
+  const long vertex_bytes = static_cast<long>(s.assembled.size() * sizeof(Vertex));
+  const long lit_bytes = static_cast<long>(s.lit_positions.size() * sizeof(float));
+  gles.BufferData(GL_ARRAY_BUFFER, vertex_bytes + lit_bytes, nullptr, GL_STREAM_DRAW);
+  gles.BufferSubData(GL_ARRAY_BUFFER, 0, vertex_bytes, s.assembled.data());
+  if (lit_bytes) {
+    gles.BufferSubData(GL_ARRAY_BUFFER, vertex_bytes, lit_bytes, s.lit_positions.data());
+    gles.VertexAttribPointer(A_LIT_POSITION, 3, GL_FLOAT, 0, 0, reinterpret_cast<void*>(vertex_bytes));
+  }
   gles.DrawArrays(mode, 0, static_cast<int>(s.assembled.size()));
+  if (lit_bytes) lit_where_drawn();
 }

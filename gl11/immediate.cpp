@@ -94,8 +94,10 @@ struct Assembly {
     s.assembled.push_back(in[static_cast<size_t>(i)]);
     if (flat) {
       Vertex& v = s.assembled.back();
-      std::memcpy(v.color, in[static_cast<size_t>(p)].color, sizeof v.color);
-      std::memcpy(v.normal, in[static_cast<size_t>(p)].normal, sizeof v.normal);
+      const Vertex& provoking = in[static_cast<size_t>(p)];
+      std::memcpy(v.color, provoking.color, sizeof v.color);
+      std::memcpy(v.normal, provoking.normal, sizeof v.normal);
+      s.lit_positions.insert(s.lit_positions.end(), provoking.position, provoking.position + 3);
     }
   }
 
@@ -161,6 +163,7 @@ void draw_block(Gl11State& s) {
   const GLenum p = s.primitive;
   const bool flat = s.shade_model == GL_FLAT;
   s.assembled.clear();
+  s.lit_positions.clear();
   Assembly a{s, in, flat};
 
   if (!is_polygon(p)) {

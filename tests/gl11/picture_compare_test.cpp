@@ -55,6 +55,12 @@ Difference compare(const Image& a, const Image& b) {
   return d;
 }
 
+std::string test_name(const testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name) if (c == '-') c = '_';
+  return name;
+}
+
 class LayerPicture : public testing::TestWithParam<const char*> {};
 
 TEST_P(LayerPicture, MatchesDesktopGl) {
@@ -82,10 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Frames, LayerPicture,
                          testing::Values("gallery", "gallery-lit", "gallery-wireframe", "gallery-faceted-lit",
                                          "gallery-untextured-lit", "single-surface", "help-page", "modeler-bezier",
                                          "modeler-hermite-help"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name) if (c == '-') c = '_';
-                           return name;
-                         });
+                         test_name);
+
+INSTANTIATE_TEST_SUITE_P(Probes, LayerPicture,
+                         testing::Values("probe-primitives", "probe-primitives-flat", "probe-primitives-as-lines",
+                                         "probe-primitives-as-points", "probe-display-lists",
+                                         "probe-directional-light", "probe-positional-light",
+                                         "probe-texture-formats"),
+                         test_name);
 
 }  // namespace
