@@ -70,6 +70,8 @@ struct DrawUniforms {
   float viewport[4];
 };
 
+constexpr GLenum no_primitive = 0xffff;
+
 struct Gl11State {
   uintptr_t context = 0;
   GLenum error = GL_NO_ERROR;
@@ -82,6 +84,11 @@ struct Gl11State {
   bool inside_begin = false;
   GLenum primitive = GL_POINTS;
   std::vector<Vertex> vertices;   // of the open glBegin
+  // Blocks ended but not yet drawn (immediate.cpp): drawn together at the
+  // next call that is not a glBegin of the same mode, a vertex attribute or
+  // a glEnd.
+  GLenum pending_primitive = no_primitive;
+  std::vector<Vertex> pending;
   std::vector<Vertex> assembled;  // what one draw sends
   // With flat shading, the position each assembled vertex is lit at: its
   // primitive's provoking vertex. Empty otherwise (lit where it stands).
@@ -200,6 +207,9 @@ void do_color_mask(Gl11State& s, GLboolean r, GLboolean g, GLboolean b, GLboolea
 void do_cull_face(Gl11State& s, GLenum mode);
 void do_front_face(Gl11State& s, GLenum mode);
 
+// Draws the blocks that wait to be drawn. Every call that changes state,
+// reads state or pixels, or finishes does this first.
+void flush_pending(Gl11State& s);
 // Sends s.assembled as one draw of the GLES primitive mode (draw.cpp).
 void draw_assembled(Gl11State& s, GLenum mode);
 // Makes the shader program and buffer if they are not there yet; false when

@@ -88,6 +88,7 @@ struct Assembly {
   Gl11State& s;
   const std::vector<Vertex>& in;
   bool flat;
+  bool clipped;  // some vertex lies outside the view volume
 
   // Appends vertex i, with the colour and normal of vertex p under flat shading.
   void put(int i, int p) {
@@ -101,8 +102,18 @@ struct Assembly {
     }
   }
 
-  // A convex polygon as a fan of triangles from its first corner.
+  // A convex polygon as a fan of triangles from its first corner; a quad of
+  // a draw that needs clipping across its other diagonal, as Mesa cuts it.
   void fill(const int* corners, int count, int provoking) {
+    if (count == 4 && clipped) {
+      put(corners[0], provoking);
+      put(corners[1], provoking);
+      put(corners[3], provoking);
+      put(corners[1], provoking);
+      put(corners[2], provoking);
+      put(corners[3], provoking);
+      return;
+    }
     for (int k = 1; k + 1 < count; ++k) {
       put(corners[0], provoking);
       put(corners[k], provoking);
@@ -157,14 +168,28 @@ std::vector<Polygon> polygons_of(GLenum primitive, int n) {
   return out;
 }
 
-void draw_block(Gl11State& s) {
-  const std::vector<Vertex>& in = s.vertices;
+// Whether any vertex falls outside the view volume's sides, where Mesa
+// clips the whole draw (and cuts its quads along the other diagonal).
+bool needs_clipping(const Gl11State& s, const std::vector<Vertex>& in) {
+  const Matrix mvp = multiply(s.projection.entries.back(), s.modelview.entries.back());
+  for (const Vertex& v : in) {
+    const float p[4] = {v.position[0], v.position[1], v.position[2], 1.0f};
+    float c[4];
+    transform(mvp, p, c);
+    if (c[0] > c[3] || c[0] < -c[3] || c[1] > c[3] || c[1] < -c[3]) return true;
+  }
+  return false;
+}
+
+void draw_block(Gl11State& s, GLenum p, const std::vector<Vertex>& in) {
   const int n = static_cast<int>(in.size());
-  const GLenum p = s.primitive;
   const bool flat = s.shade_model == GL_FLAT;
   s.assembled.clear();
   s.lit_positions.clear();
-  Assembly a{s, in, flat};
+  // Both faces are drawn in one mode: the front face's.
+  const GLenum mode = s.polygon_front;
+  const bool clipped = is_polygon(p) && mode == GL_FILL && p != GL_POLYGON && needs_clipping(s, in);
+  Assembly a{s, in, flat, clipped};
 
   if (!is_polygon(p)) {
     if (p == GL_POINTS) {
@@ -194,8 +219,6 @@ void draw_block(Gl11State& s) {
     return;
   }
 
-  // Both faces are drawn in one mode: the front face's.
-  const GLenum mode = s.polygon_front;
   if (p == GL_POLYGON) {
     if (n < 3) return;
     std::vector<int> all(static_cast<size_t>(n));
@@ -206,6 +229,22 @@ void draw_block(Gl11State& s) {
   }
   if (s.assembled.empty()) return;
   draw_assembled(s, mode == GL_FILL ? GL_TRIANGLES : mode == GL_LINE ? GL_LINES : GL_POINTS);
+}
+
+// Blocks of independent points, lines, triangles or quads in a row, with no
+// state change between them, are drawn as one: glColor, glNormal and
+// glTexCoord between the blocks do not part them.
+bool mergeable(GLenum mode) {
+  return mode == GL_POINTS || mode == GL_LINES || mode == GL_TRIANGLES || mode == GL_QUADS;
+}
+
+int vertices_per_primitive(GLenum mode) {
+  switch (mode) {
+    case GL_LINES: return 2;
+    case GL_TRIANGLES: return 3;
+    case GL_QUADS: return 4;
+    default: return 1;
+  }
 }
 
 }  // namespace
@@ -219,6 +258,7 @@ void do_begin(Gl11State& s, GLenum mode) {
     set_error(s, GL_INVALID_OPERATION);
     return;
   }
+  if (mergeable(mode) && s.pending_primitive != mode) flush_pending(s);
   s.inside_begin = true;
   s.primitive = mode;
   s.vertices.clear();
@@ -230,7 +270,26 @@ void do_end(Gl11State& s) {
     return;
   }
   s.inside_begin = false;
-  draw_block(s);
+  if (!mergeable(s.primitive)) {
+    flush_pending(s);
+    draw_block(s, s.primitive, s.vertices);
+    return;
+  }
+  if (s.pending_primitive != s.primitive) flush_pending(s);
+  // Vertices left over from an incomplete primitive are dropped here, so
+  // that they cannot join the next block's.
+  const size_t per = static_cast<size_t>(vertices_per_primitive(s.primitive));
+  const size_t whole = s.vertices.size() / per * per;
+  if (whole == 0) return;
+  s.pending_primitive = s.primitive;
+  s.pending.insert(s.pending.end(), s.vertices.begin(), s.vertices.begin() + static_cast<long>(whole));
+}
+
+void flush_pending(Gl11State& s) {
+  if (s.pending.empty()) return;
+  draw_block(s, s.pending_primitive, s.pending);
+  s.pending.clear();
+  s.pending_primitive = no_primitive;
 }
 
 extern "C" {

@@ -196,6 +196,7 @@ bool compile_command(Gl11State& s, Op op, const uint32_t* words, size_t count) {
 }
 
 void do_call_list(Gl11State& s, GLuint list) {
+  flush_pending(s);
   if (s.call_depth >= max_nesting) return;
   const auto found = s.lists.find(list);
   if (found == s.lists.end()) return;
@@ -215,6 +216,7 @@ extern "C" {
 
 GLuint glGenLists(GLsizei range) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return 0;
   if (range < 0) {
     set_error(s, GL_INVALID_VALUE);
@@ -233,6 +235,7 @@ GLuint glGenLists(GLsizei range) {
 
 void glNewList(GLuint list, GLenum mode) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (list == 0) {
     set_error(s, GL_INVALID_VALUE);
     return;
@@ -252,6 +255,7 @@ void glNewList(GLuint list, GLenum mode) {
 
 void glEndList(void) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!s.compiling) {
     set_error(s, GL_INVALID_OPERATION);
     return;
@@ -285,6 +289,7 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
 
 void glListBase(GLuint base) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   const uint32_t words[1] = {base};
   if (compile_command(s, Op::ListBase, words, 1)) return;
   if (outside_begin(s)) s.list_base = base;
@@ -292,6 +297,7 @@ void glListBase(GLuint base) {
 
 void glDeleteLists(GLuint list, GLsizei range) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (range < 0) {
     set_error(s, GL_INVALID_VALUE);
@@ -302,6 +308,7 @@ void glDeleteLists(GLuint list, GLsizei range) {
 
 GLboolean glIsList(GLuint list) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return GL_FALSE;
   return s.lists.count(list) ? GL_TRUE : GL_FALSE;
 }

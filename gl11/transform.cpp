@@ -47,6 +47,7 @@ Matrix from_doubles(const GLdouble* m) {
 }  // namespace
 
 void do_matrix_mode(Gl11State& s, GLenum mode) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE) {
     set_error(s, GL_INVALID_ENUM);
@@ -56,16 +57,19 @@ void do_matrix_mode(Gl11State& s, GLenum mode) {
 }
 
 void do_load_matrix(Gl11State& s, const Matrix& m) {
+  flush_pending(s);
   if (outside_begin(s)) current_stack(s).entries.back() = m;
 }
 
 void do_mult_matrix(Gl11State& s, const Matrix& m) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   Matrix& top = current_stack(s).entries.back();
   top = multiply(top, m);
 }
 
 void do_push_matrix(Gl11State& s) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   MatrixStack& stack = current_stack(s);
   if (stack.entries.size() >= stack.depth_limit) {
@@ -76,6 +80,7 @@ void do_push_matrix(Gl11State& s) {
 }
 
 void do_pop_matrix(Gl11State& s) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   MatrixStack& stack = current_stack(s);
   if (stack.entries.size() <= 1) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Probes, LayerPicture,
                          testing::Values("probe-primitives", "probe-primitives-flat", "probe-primitives-as-lines",
                                          "probe-primitives-as-points", "probe-display-lists",
                                          "probe-directional-light", "probe-positional-light",
-                                         "probe-texture-formats"),
+                                         "probe-texture-formats", "probe-perspective-texture"),
                          test_name);
 
 }  // namespace

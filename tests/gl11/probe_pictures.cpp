@@ -388,6 +388,40 @@ void texture_formats() {
   glDeleteTextures(4, names);
 }
 
+// A linearly filtered texture magnified on a quad in perspective.
+void perspective_texture() {
+  start(GL_SMOOTH, GL_FILL);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-0.8, 0.8, -0.6, 0.6, 1.0, 20.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  GLuint name;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const std::vector<unsigned char> rgb = checker(8, 8, 3, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, 8, 8, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glEnable(GL_TEXTURE_2D);
+  glTranslatef(0.0f, -0.5f, -3.0f);
+  glRotatef(-60.0f, 1.0f, 0.0f, 0.0f);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex3f(-2.0f, -2.0f, 0.0f);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex3f(2.0f, -2.0f, 0.0f);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex3f(2.0f, 2.0f, 0.0f);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex3f(-2.0f, 2.0f, 0.0f);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &name);
+}
+
 }  // namespace
 
 std::vector<Picture> probe_pictures() {
@@ -400,5 +434,6 @@ std::vector<Picture> probe_pictures() {
       {"probe-directional-light", directional_light},
       {"probe-positional-light", positional_light},
       {"probe-texture-formats", texture_formats},
+      {"probe-perspective-texture", perspective_texture},
   };
 }
