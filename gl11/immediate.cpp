@@ -121,7 +121,18 @@ struct Assembly {
     }
   }
 
+  // The edges in the order Mesa draws them: a quad's as the edges of its two
+  // triangles across the diagonal from its second corner (a-b, d-a, b-c,
+  // c-d), which sets which of two overlapping edges ends on top.
   void outline(const int* corners, int count, int provoking) {
+    if (count == 4) {
+      static const int order[4][2] = {{0, 1}, {3, 0}, {1, 2}, {2, 3}};
+      for (const auto& edge : order) {
+        put(corners[edge[0]], provoking);
+        put(corners[edge[1]], provoking);
+      }
+      return;
+    }
     for (int k = 0; k < count; ++k) {
       put(corners[k], provoking);
       put(corners[(k + 1) % count], provoking);
