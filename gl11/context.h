@@ -134,6 +134,7 @@ struct Gl11State {
   GLenum compile_mode = GL_COMPILE;
   std::vector<uint32_t> recording;
   GLuint list_base = 0;
+  GLuint highest_list = 0;  // the highest list name ever handed out
   int call_depth = 0;
 
   // GLES objects, made at the first draw.

@@ -223,13 +223,21 @@ GLuint glGenLists(GLsizei range) {
     return 0;
   }
   if (range == 0) return 0;
-  // The first run of free names from 1 on; each becomes an empty list.
-  GLuint base = 1;
-  for (const auto& entry : s.lists) {
-    if (entry.first >= base + static_cast<GLuint>(range)) break;
-    if (entry.first >= base) base = entry.first + 1;
+  // Names go on from the highest one ever handed out, as Mesa gives them;
+  // only when those run out is the first free run from 1 on taken. Each
+  // becomes an empty list.
+  const GLuint count = static_cast<GLuint>(range);
+  GLuint base = s.highest_list + 1;
+  if (base == 0 || base > UINT32_MAX - count) {
+    base = 1;
+    for (const auto& entry : s.lists) {
+      if (entry.first >= base + count) break;
+      if (entry.first >= base) base = entry.first + 1;
+    }
+    if (base > UINT32_MAX - count) return 0;
   }
-  for (GLsizei k = 0; k < range; ++k) s.lists[base + static_cast<GLuint>(k)];
+  for (GLuint k = 0; k < count; ++k) s.lists[base + k];
+  if (base + count - 1 > s.highest_list) s.highest_list = base + count - 1;
   return base;
 }
 

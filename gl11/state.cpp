@@ -442,6 +442,7 @@ void glFrontFace(GLenum mode) {
 GLenum glGetError(void) {
   Gl11State& s = gl11_state();
   flush_pending(s);
+  if (!outside_begin(s)) return GL_NO_ERROR;
   if (s.error != GL_NO_ERROR) {
     const GLenum error = s.error;
     s.error = GL_NO_ERROR;

@@ -1,7 +1,9 @@
 // Compares each picture drawn on the GL 1.1 layer with the same picture
 // drawn on Mesa's desktop OpenGL (both written by render_pictures before
 // this test runs): at most 1 % of the pixels may differ by more than a small
-// tolerance in any colour channel. Prints each picture's figures.
+// tolerance in any colour channel. Prints each picture's figures. The
+// answers of the state script (errors, queries, list names, pixels read)
+// must be the same line for line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,5 +98,20 @@ INSTANTIATE_TEST_SUITE_P(Probes, LayerPicture,
                                          "probe-directional-light", "probe-positional-light",
                                          "probe-texture-formats", "probe-perspective-texture"),
                          test_name);
+
+std::vector<std::string> read_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LayerState, AnswersAsDesktopGlDoes) {
+  const std::vector<std::string> reference = read_lines(std::string(GL11_PICTURES) + "/reference/state.txt");
+  const std::vector<std::string> layer = read_lines(std::string(GL11_PICTURES) + "/layer/state.txt");
+  ASSERT_FALSE(reference.empty()) << "no reference answers";
+  ASSERT_EQ(reference.size(), layer.size());
+  for (size_t i = 0; i < reference.size(); ++i) EXPECT_EQ(reference[i], layer[i]);
+}
 
 }  // namespace

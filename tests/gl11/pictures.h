@@ -3,6 +3,7 @@
 // into the current 800 x 600 context by one routine.
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct Picture {
@@ -18,3 +19,7 @@ constexpr int picture_height = 600;
 std::vector<Picture> frame_pictures();
 // The small scenes, each starting from the state it sets itself.
 std::vector<Picture> probe_pictures();
+
+// Runs a fixed script of GL calls (errors, queries, lists, pixel reads) and
+// returns one line per answer.
+std::vector<std::string> run_state_script();

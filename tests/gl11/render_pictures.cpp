@@ -1,5 +1,5 @@
 // Draws every picture into an 800 x 600 pbuffer and writes each as
-// DIR/NAME.ppm. Built twice from this source: on Mesa's desktop OpenGL (the
+// DIR/NAME.ppm, then the answers of the state script as DIR/state.txt. Built twice from this source: on Mesa's desktop OpenGL (the
 // reference) and on the GL 1.1 layer over Mesa's GLES 2.
 //   render_pictures DIR
 #include <GL/gl.h>
@@ -62,5 +62,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return 0;
+  std::FILE* answers = std::fopen((dir + "/state.txt").c_str(), "w");
+  if (!answers) return 1;
+  for (const std::string& line : run_state_script()) std::fprintf(answers, "%s\n", line.c_str());
+  return std::fclose(answers) == 0 ? 0 : 1;
 }
