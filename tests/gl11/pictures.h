@@ -14,8 +14,10 @@ struct Picture {
 constexpr int picture_width = 800;
 constexpr int picture_height = 600;
 
-// The program's frames; the first call sets up the scene (textures, font,
-// light and material) in the current context. Run in this order.
+// Sets up the program's scene (textures, font, light and material) in the
+// current context, on the scripted platform, as the program does at start.
+void set_up_frames();
+// The program's frames, after set_up_frames. Drawn in this order.
 std::vector<Picture> frame_pictures();
 // The small scenes, each starting from the state it sets itself.
 std::vector<Picture> probe_pictures();
