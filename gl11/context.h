@@ -72,6 +72,17 @@ struct DrawUniforms {
 
 constexpr GLenum no_primitive = 0xffff;
 
+// One shader program per combination of the features a draw may need
+// (lighting, a positional light, texturing, points), each compiled with only
+// those, when first needed.
+constexpr int shader_variants = 16;
+struct ShaderProgram {
+  unsigned id = 0;  // 0 until built
+  int locations[24] = {};
+  DrawUniforms sent{};
+  bool sent_valid = false;
+};
+
 struct Gl11State {
   uintptr_t context = 0;
   GLenum error = GL_NO_ERROR;
@@ -89,7 +100,8 @@ struct Gl11State {
   // a glEnd.
   GLenum pending_primitive = no_primitive;
   std::vector<Vertex> pending;
-  std::vector<Vertex> assembled;  // what one draw sends
+  std::vector<Vertex> assembled;  // the vertices of a flat-shaded draw
+  std::vector<uint16_t> indices;  // the corners of a smooth one
   // With flat shading, the position each assembled vertex is lit at: its
   // primitive's provoking vertex. Empty otherwise (lit where it stands).
   std::vector<float> lit_positions;
@@ -137,14 +149,13 @@ struct Gl11State {
   GLuint highest_list = 0;  // the highest list name ever handed out
   int call_depth = 0;
 
-  // GLES objects, made at the first draw.
+  // GLES objects, made at the first call that needs them.
   bool ready = false;
-  bool broken = false;  // the shaders could not be built: nothing is drawn
-  unsigned program = 0;
+  bool broken = false;  // no GLES, or the shaders could not be built
   unsigned buffer = 0;
-  int locations[32] = {};
-  DrawUniforms sent{};
-  bool sent_valid = false;
+  unsigned index_buffer = 0;
+  ShaderProgram programs[shader_variants];
+  int current_program = -1;
 };
 
 // The state of the current context, started over when the context changed.
@@ -211,8 +222,11 @@ void do_front_face(Gl11State& s, GLenum mode);
 // Draws the blocks that wait to be drawn. Every call that changes state,
 // reads state or pixels, or finishes does this first.
 void flush_pending(Gl11State& s);
-// Sends s.assembled as one draw of the GLES primitive mode (draw.cpp).
-void draw_assembled(Gl11State& s, GLenum mode);
+// One GLES draw of the primitive mode: the vertices by the indices, or in
+// order without them (draw.cpp). Flat-shaded vertices are lit at
+// s.lit_positions when that is not empty.
+void draw_vertices(Gl11State& s, GLenum mode, const std::vector<Vertex>& vertices,
+                   const std::vector<uint16_t>* indices);
 // Makes the shader program and buffer if they are not there yet; false when
 // they cannot be made.
 bool prepare_gles(Gl11State& s);

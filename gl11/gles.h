@@ -32,6 +32,7 @@
   X(void, DepthMask, (unsigned char flag))                                                                       \
   X(void, Disable, (unsigned cap))                                                                               \
   X(void, DrawArrays, (unsigned mode, int first, int count))                                                     \
+  X(void, DrawElements, (unsigned mode, int count, unsigned type, const void* indices))                          \
   X(void, Enable, (unsigned cap))                                                                                \
   X(void, EnableVertexAttribArray, (unsigned index))                                                             \
   X(void, Finish, ())                                                                                            \

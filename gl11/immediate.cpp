@@ -84,14 +84,22 @@ struct Polygon {
   int provoking;
 };
 
+// Smooth-shaded blocks are drawn from their own vertices by 16-bit indices;
+// under flat shading (or past 65,536 vertices) each corner becomes a vertex
+// of its own.
 struct Assembly {
   Gl11State& s;
   const std::vector<Vertex>& in;
   bool flat;
   bool clipped;  // some vertex lies outside the view volume
+  bool indexed;
 
   // Appends vertex i, with the colour and normal of vertex p under flat shading.
   void put(int i, int p) {
+    if (indexed) {
+      s.indices.push_back(static_cast<uint16_t>(i));
+      return;
+    }
     s.assembled.push_back(in[static_cast<size_t>(i)]);
     if (flat) {
       Vertex& v = s.assembled.back();
@@ -192,21 +200,28 @@ bool needs_clipping(const Gl11State& s, const std::vector<Vertex>& in) {
   return false;
 }
 
+void finish(const Assembly& a, GLenum mode) {
+  if (a.indexed) {
+    if (!a.s.indices.empty()) draw_vertices(a.s, mode, a.in, &a.s.indices);
+  } else if (!a.s.assembled.empty()) {
+    draw_vertices(a.s, mode, a.s.assembled, nullptr);
+  }
+}
+
 void draw_block(Gl11State& s, GLenum p, const std::vector<Vertex>& in) {
   const int n = static_cast<int>(in.size());
   const bool flat = s.shade_model == GL_FLAT;
   s.assembled.clear();
   s.lit_positions.clear();
+  s.indices.clear();
   // Both faces are drawn in one mode: the front face's.
   const GLenum mode = s.polygon_front;
   const bool clipped = is_polygon(p) && mode == GL_FILL && p != GL_POLYGON && needs_clipping(s, in);
-  Assembly a{s, in, flat, clipped};
+  Assembly a{s, in, flat, clipped, !flat && n <= 65536};
 
   if (!is_polygon(p)) {
     if (p == GL_POINTS) {
-      if (n < 1) return;
-      s.assembled = in;
-      draw_assembled(s, GL_POINTS);
+      if (n >= 1) draw_vertices(s, GL_POINTS, in, nullptr);
       return;
     }
     if (p == GL_LINES) {
@@ -226,7 +241,7 @@ void draw_block(Gl11State& s, GLenum p, const std::vector<Vertex>& in) {
         a.put(0, 0);
       }
     }
-    if (!s.assembled.empty()) draw_assembled(s, GL_LINES);
+    finish(a, GL_LINES);
     return;
   }
 
@@ -238,8 +253,7 @@ void draw_block(Gl11State& s, GLenum p, const std::vector<Vertex>& in) {
   } else {
     for (const Polygon& polygon : polygons_of(p, n)) a.polygon(mode, polygon.corners, polygon.count, polygon.provoking);
   }
-  if (s.assembled.empty()) return;
-  draw_assembled(s, mode == GL_FILL ? GL_TRIANGLES : mode == GL_LINE ? GL_LINES : GL_POINTS);
+  finish(a, mode == GL_FILL ? GL_TRIANGLES : mode == GL_LINE ? GL_LINES : GL_POINTS);
 }
 
 // Blocks of independent points, lines, triangles or quads in a row, with no
