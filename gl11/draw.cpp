@@ -326,9 +326,10 @@ void draw_vertices(Gl11State& s, GLenum mode, const std::vector<Vertex>& vertice
   send_uniforms(*program, u);
   const long vertex_bytes = static_cast<long>(vertices.size() * sizeof(Vertex));
   const long lit_bytes = indices ? 0 : static_cast<long>(s.lit_positions.size() * sizeof(float));
-  gles.BufferData(GL_ARRAY_BUFFER, vertex_bytes + lit_bytes, nullptr, GL_STREAM_DRAW);
-  gles.BufferSubData(GL_ARRAY_BUFFER, 0, vertex_bytes, vertices.data());
+  if (!lit_bytes) gles.BufferData(GL_ARRAY_BUFFER, vertex_bytes, vertices.data(), GL_STREAM_DRAW);
   if (lit_bytes) {
+    gles.BufferData(GL_ARRAY_BUFFER, vertex_bytes + lit_bytes, nullptr, GL_STREAM_DRAW);
+    gles.BufferSubData(GL_ARRAY_BUFFER, 0, vertex_bytes, vertices.data());
     gles.BufferSubData(GL_ARRAY_BUFFER, vertex_bytes, lit_bytes, s.lit_positions.data());
     gles.VertexAttribPointer(A_LIT_POSITION, 3, GL_FLOAT, 0, 0, reinterpret_cast<void*>(vertex_bytes));
   }
