@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Probes, LayerPicture,
                          testing::Values("probe-primitives", "probe-primitives-flat", "probe-primitives-as-lines",
                                          "probe-primitives-as-points", "probe-display-lists",
                                          "probe-directional-light", "probe-positional-light",
-                                         "probe-texture-formats", "probe-perspective-texture"),
+                                         "probe-texture-formats", "probe-perspective-texture", "second-context"),
                          test_name);
 
 std::vector<std::string> read_lines(const std::string& path) {

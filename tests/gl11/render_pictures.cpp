@@ -1,5 +1,7 @@
 // Draws every picture into an 800 x 600 pbuffer and writes each as
-// DIR/NAME.ppm, then the answers of the state script as DIR/state.txt. Built twice from this source: on Mesa's desktop OpenGL (the
+// DIR/NAME.ppm, then the answers of the state script as DIR/state.txt, and
+// the first small scene once more in a second context as
+// DIR/second-context.ppm. Built twice from this source: on Mesa's desktop OpenGL (the
 // reference) and on the GL 1.1 layer over Mesa's GLES 2.
 //   render_pictures DIR
 // With --time=N it then draws each of the program's frames N times more and
@@ -75,7 +77,24 @@ int main(int argc, char** argv) {
   std::FILE* answers = std::fopen((dir + "/state.txt").c_str(), "w");
   if (!answers) return 1;
   for (const std::string& line : run_state_script()) std::fprintf(answers, "%s\n", line.c_str());
+
+  // A second context starts with GL's initial state: none of the first's
+  // lists, matrices or enables. Its first picture must be drawn as well.
+  glEnable(GL_LIGHTING);
+  glTranslatef(1.0f, 2.0f, 3.0f);
+  if (!make_pbuffer_context(api, picture_width, picture_height)) return 1;
+  std::fprintf(answers, "new context: list 1 %s, lighting %s\n", glIsList(1) ? "kept" : "gone",
+               glIsEnabled(GL_LIGHTING) ? "on" : "off");
+  GLfloat matrix[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+  std::fprintf(answers, "new context: model-view translation %g %g %g\n", static_cast<double>(matrix[12]),
+               static_cast<double>(matrix[13]), static_cast<double>(matrix[14]));
   if (std::fclose(answers) != 0) return 1;
+  const Picture again = probe_pictures().front();
+  again.draw();
+  glFinish();
+  glReadPixels(0, 0, picture_width, picture_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (!write_ppm(dir + "/second-context.ppm", rgba)) return 1;
 
   for (const Picture& picture : frame_pictures()) {
     if (timed_frames <= 0) break;
