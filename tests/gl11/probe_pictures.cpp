@@ -180,6 +180,8 @@ void primitives_as_points() {
   all_primitives();
 }
 
+void textured_square(int column, int row);
+
 // A unit square of colour c, as a list's body.
 void square(float r, float g, float b) {
   glColor3f(r, g, b);
@@ -231,6 +233,27 @@ void display_lists() {
   const GLushort offsets[] = {0, 0, 2, 0};
   glCallLists(4, GL_UNSIGNED_SHORT, offsets);
   glListBase(0);
+
+  // A texture image kept in a list as it was read then: rows of 3 RGB
+  // pixels, packed (alignment 1), uploaded when the list runs.
+  static const unsigned char image[18] = {250, 20, 20, 20, 250, 20, 20, 20, 250,
+                                          250, 250, 20, 20, 250, 250, 250, 20, 250};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glNewList(base + 3, GL_COMPILE);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, 3, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, image);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glEndList();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glCallList(base + 3);
+  glEnable(GL_TEXTURE_2D);
+  textured_square(0, 2);
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
   glDeleteLists(base, 4);
   // A deleted list draws nothing.
   in_cell(3, 2);
