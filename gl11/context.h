@@ -167,6 +167,14 @@ inline Gl11State& gl11_fast() { return gl11_current ? *gl11_current : gl11_state
 // Records the first error until glGetError reads it.
 void set_error(Gl11State& s, GLenum error);
 
+// False, with GL_INVALID_OPERATION, between glBegin and glEnd, where only
+// vertex attributes, materials and lists may be given.
+inline bool outside_begin(Gl11State& s) {
+  if (!s.inside_begin) return true;
+  set_error(s, GL_INVALID_OPERATION);
+  return false;
+}
+
 // Commands a display list can hold, in the encoding of lists.cpp.
 enum class Op : uint32_t {
   Begin, End, Vertex, Normal, Color, TexCoord, Enable, Disable, MatrixMode, LoadIdentity, LoadMatrix,
@@ -180,6 +188,13 @@ enum class Op : uint32_t {
 // (GL_COMPILE); false when it runs (no list open, or GL_COMPILE_AND_EXECUTE).
 // The words are the command's arguments, floats by their bits.
 bool compile_command(Gl11State& s, Op op, const uint32_t* words, size_t count);
+// In a gl* function with its state in s: compiles the call with these words
+// and returns from the function when it is not to run now.
+#define COMPILE(op, ...)                                                          \
+  do {                                                                            \
+    const uint32_t words_[] = {__VA_ARGS__};                                      \
+    if (compile_command(s, op, words_, sizeof words_ / sizeof words_[0])) return; \
+  } while (0)
 uint32_t float_word(float value);
 float word_float(uint32_t word);
 

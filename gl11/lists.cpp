@@ -12,12 +12,6 @@ namespace {
 
 constexpr int max_nesting = 64;
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
 struct Reader {
   const uint32_t* at;
   uint32_t u() { return *at++; }

@@ -20,19 +20,7 @@ Gl11State* fresh_state(uintptr_t context) {
   return gl11_current;
 }
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
 void copy4(float* to, const float* from) { std::memcpy(to, from, 4 * sizeof(float)); }
-
-#define COMPILE(op, ...)                                                       \
-  do {                                                                         \
-    const uint32_t words_[] = {__VA_ARGS__};                                   \
-    if (compile_command(s, op, words_, sizeof words_ / sizeof words_[0])) return; \
-  } while (0)
 
 // The number of values a light, material or light-model parameter takes.
 int light_values(GLenum pname) {

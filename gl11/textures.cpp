@@ -11,12 +11,6 @@
 
 namespace {
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
 // The GLES format with the components of a GL 1.1 internal format, 0 for
 // one the layer does not take.
 GLenum base_format(GLint internal_format) {

@@ -17,18 +17,6 @@ MatrixStack& current_stack(Gl11State& s) {
   }
 }
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
-#define COMPILE(op, ...)                                                       \
-  do {                                                                         \
-    const uint32_t words_[] = {__VA_ARGS__};                                   \
-    if (compile_command(s, op, words_, sizeof words_ / sizeof words_[0])) return; \
-  } while (0)
-
 void matrix_call(Op op, const Matrix& m) {
   Gl11State& s = gl11_state();
   uint32_t words[16];
