@@ -18,6 +18,11 @@ namespace {
 // A channel may be off by this much (of 255) without the pixel counting.
 constexpr int tolerance = 16;
 constexpr double allowed_fraction = 0.01;
+// Both draw on the same llvmpipe, and the layer cuts quads, merges blocks
+// and orders edges as Mesa does, so far fewer pixels differ than allowed:
+// a cut along the wrong diagonal shows in 0.25 % of the gallery's pixels,
+// edges in another order in 0.017 % of the wire-frame's.
+constexpr double expected_fraction = 0.0001;
 
 struct Image {
   int width = 0;
@@ -84,6 +89,7 @@ TEST_P(LayerPicture, MatchesDesktopGl) {
   std::printf("%-24s pixels off by more than %d: %6ld (%.3f %%); differing at all: %6ld (%.3f %%); largest %d\n",
               name.c_str(), tolerance, d.pixels, 100.0 * d.pixels / total, d.any, 100.0 * d.any / total, d.largest);
   EXPECT_LE(d.pixels, static_cast<long>(allowed_fraction * total)) << name;
+  EXPECT_LE(d.pixels, static_cast<long>(expected_fraction * total)) << name << ": no longer drawn as Mesa draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LayerPicture,
