@@ -5,7 +5,10 @@
 // draw: quads, quad strips and polygons into triangles, filled polygons into
 // their edges or corners in line or point polygon mode, and, with flat
 // shading, each primitive's vertices into copies carrying the attributes of
-// the vertex GL takes the primitive's colour from.
+// the vertex GL takes the primitive's colour from. Blocks of points, lines,
+// triangles or quads wait after glEnd and are drawn together with the next
+// ones of their kind, up to the next call that changes or reads state, as
+// Mesa draws them; that also decides how Mesa cuts their quads.
 #include <cstring>
 
 #include "gl11/context.h"
