@@ -66,6 +66,21 @@ struct DrawUniforms {
   float attenuation[4];
   float shininess;
   float point_size;
+  int points;
+  float viewport[4];
+};
+
+constexpr GLenum no_primitive = 0xffff;
+
+// One shader program per combination of the features a draw may need
+// (lighting, a positional light, texturing, points), each compiled with only
+// those, when first needed.
+constexpr int shader_variants = 16;
+struct ShaderProgram {
+  unsigned id = 0;  // 0 until built
+  int locations[24] = {};
+  DrawUniforms sent{};
+  bool sent_valid = false;
 };
 
 struct Gl11State {
@@ -80,7 +95,16 @@ struct Gl11State {
   bool inside_begin = false;
   GLenum primitive = GL_POINTS;
   std::vector<Vertex> vertices;   // of the open glBegin
-  std::vector<Vertex> assembled;  // what one draw sends
+  // Blocks ended but not yet drawn (immediate.cpp): drawn together at the
+  // next call that is not a glBegin of the same mode, a vertex attribute or
+  // a glEnd.
+  GLenum pending_primitive = no_primitive;
+  std::vector<Vertex> pending;
+  std::vector<Vertex> assembled;  // the vertices of a flat-shaded draw
+  std::vector<uint16_t> indices;  // the corners of a smooth one
+  // With flat shading, the position each assembled vertex is lit at: its
+  // primitive's provoking vertex. Empty otherwise (lit where it stands).
+  std::vector<float> lit_positions;
 
   GLenum matrix_mode = GL_MODELVIEW;
   MatrixStack modelview{{identity_matrix()}, 32};
@@ -122,16 +146,16 @@ struct Gl11State {
   GLenum compile_mode = GL_COMPILE;
   std::vector<uint32_t> recording;
   GLuint list_base = 0;
+  GLuint highest_list = 0;  // the highest list name ever handed out
   int call_depth = 0;
 
-  // GLES objects, made at the first draw.
+  // GLES objects, made at the first call that needs them.
   bool ready = false;
-  bool broken = false;  // the shaders could not be built: nothing is drawn
-  unsigned program = 0;
+  bool broken = false;  // no GLES, or the shaders could not be built
   unsigned buffer = 0;
-  int locations[32] = {};
-  DrawUniforms sent{};
-  bool sent_valid = false;
+  unsigned index_buffer = 0;
+  ShaderProgram programs[shader_variants];
+  int current_program = -1;
 };
 
 // The state of the current context, started over when the context changed.
@@ -142,6 +166,14 @@ inline Gl11State& gl11_fast() { return gl11_current ? *gl11_current : gl11_state
 
 // Records the first error until glGetError reads it.
 void set_error(Gl11State& s, GLenum error);
+
+// False, with GL_INVALID_OPERATION, between glBegin and glEnd, where only
+// vertex attributes, materials and lists may be given.
+inline bool outside_begin(Gl11State& s) {
+  if (!s.inside_begin) return true;
+  set_error(s, GL_INVALID_OPERATION);
+  return false;
+}
 
 // Commands a display list can hold, in the encoding of lists.cpp.
 enum class Op : uint32_t {
@@ -156,6 +188,13 @@ enum class Op : uint32_t {
 // (GL_COMPILE); false when it runs (no list open, or GL_COMPILE_AND_EXECUTE).
 // The words are the command's arguments, floats by their bits.
 bool compile_command(Gl11State& s, Op op, const uint32_t* words, size_t count);
+// In a gl* function with its state in s: compiles the call with these words
+// and returns from the function when it is not to run now.
+#define COMPILE(op, ...)                                                          \
+  do {                                                                            \
+    const uint32_t words_[] = {__VA_ARGS__};                                      \
+    if (compile_command(s, op, words_, sizeof words_ / sizeof words_[0])) return; \
+  } while (0)
 uint32_t float_word(float value);
 float word_float(uint32_t word);
 
@@ -195,8 +234,14 @@ void do_color_mask(Gl11State& s, GLboolean r, GLboolean g, GLboolean b, GLboolea
 void do_cull_face(Gl11State& s, GLenum mode);
 void do_front_face(Gl11State& s, GLenum mode);
 
-// Sends s.assembled as one draw of the GLES primitive mode (draw.cpp).
-void draw_assembled(Gl11State& s, GLenum mode);
+// Draws the blocks that wait to be drawn. Every call that changes state,
+// reads state or pixels, or finishes does this first.
+void flush_pending(Gl11State& s);
+// One GLES draw of the primitive mode: the vertices by the indices, or in
+// order without them (draw.cpp). Flat-shaded vertices are lit at
+// s.lit_positions when that is not empty.
+void draw_vertices(Gl11State& s, GLenum mode, const std::vector<Vertex>& vertices,
+                   const std::vector<uint16_t>* indices);
 // Makes the shader program and buffer if they are not there yet; false when
 // they cannot be made.
 bool prepare_gles(Gl11State& s);

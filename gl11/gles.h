@@ -17,6 +17,7 @@
   X(void, BindTexture, (unsigned target, unsigned texture))                                                      \
   X(void, BlendFunc, (unsigned sfactor, unsigned dfactor))                                                       \
   X(void, BufferData, (unsigned target, long size, const void* data, unsigned usage))                            \
+  X(void, BufferSubData, (unsigned target, long offset, long size, const void* data))                            \
   X(void, Clear, (unsigned mask))                                                                                \
   X(void, ClearColor, (float red, float green, float blue, float alpha))                                         \
   X(void, ClearDepthf, (float depth))                                                                            \
@@ -31,6 +32,7 @@
   X(void, DepthMask, (unsigned char flag))                                                                       \
   X(void, Disable, (unsigned cap))                                                                               \
   X(void, DrawArrays, (unsigned mode, int first, int count))                                                     \
+  X(void, DrawElements, (unsigned mode, int count, unsigned type, const void* indices))                          \
   X(void, Enable, (unsigned cap))                                                                                \
   X(void, EnableVertexAttribArray, (unsigned index))                                                             \
   X(void, Finish, ())                                                                                            \

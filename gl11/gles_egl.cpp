@@ -24,4 +24,8 @@ bool gles_load() {
   return true;
 }
 
+// EGL may hand a new context the address of one destroyed before it; a
+// platform that destroys and makes contexts natively would need more than
+// this to tell them apart. The tests make each new context while the old one
+// still exists.
 uintptr_t gles_current_context() { return reinterpret_cast<uintptr_t>(eglGetCurrentContext()); }

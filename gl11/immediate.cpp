@@ -5,7 +5,10 @@
 // draw: quads, quad strips and polygons into triangles, filled polygons into
 // their edges or corners in line or point polygon mode, and, with flat
 // shading, each primitive's vertices into copies carrying the attributes of
-// the vertex GL takes the primitive's colour from.
+// the vertex GL takes the primitive's colour from. Blocks of points, lines,
+// triangles or quads wait after glEnd and are drawn together with the next
+// ones of their kind, up to the next call that changes or reads state, as
+// Mesa draws them; that also decides how Mesa cuts their quads.
 #include <cstring>
 
 #include "gl11/context.h"
@@ -84,23 +87,44 @@ struct Polygon {
   int provoking;
 };
 
+// Smooth-shaded blocks are drawn from their own vertices by 16-bit indices;
+// under flat shading (or past 65,536 vertices) each corner becomes a vertex
+// of its own.
 struct Assembly {
   Gl11State& s;
   const std::vector<Vertex>& in;
   bool flat;
+  bool clipped;  // some vertex lies outside the view volume
+  bool indexed;
 
   // Appends vertex i, with the colour and normal of vertex p under flat shading.
   void put(int i, int p) {
+    if (indexed) {
+      s.indices.push_back(static_cast<uint16_t>(i));
+      return;
+    }
     s.assembled.push_back(in[static_cast<size_t>(i)]);
     if (flat) {
       Vertex& v = s.assembled.back();
-      std::memcpy(v.color, in[static_cast<size_t>(p)].color, sizeof v.color);
-      std::memcpy(v.normal, in[static_cast<size_t>(p)].normal, sizeof v.normal);
+      const Vertex& provoking = in[static_cast<size_t>(p)];
+      std::memcpy(v.color, provoking.color, sizeof v.color);
+      std::memcpy(v.normal, provoking.normal, sizeof v.normal);
+      s.lit_positions.insert(s.lit_positions.end(), provoking.position, provoking.position + 3);
     }
   }
 
-  // A convex polygon as a fan of triangles from its first corner.
+  // A convex polygon as a fan of triangles from its first corner; a quad of
+  // a draw that needs clipping across its other diagonal, as Mesa cuts it.
   void fill(const int* corners, int count, int provoking) {
+    if (count == 4 && clipped) {
+      put(corners[0], provoking);
+      put(corners[1], provoking);
+      put(corners[3], provoking);
+      put(corners[1], provoking);
+      put(corners[2], provoking);
+      put(corners[3], provoking);
+      return;
+    }
     for (int k = 1; k + 1 < count; ++k) {
       put(corners[0], provoking);
       put(corners[k], provoking);
@@ -108,7 +132,18 @@ struct Assembly {
     }
   }
 
+  // The edges in the order Mesa draws them: a quad's as the edges of its two
+  // triangles across the diagonal from its second corner (a-b, d-a, b-c,
+  // c-d), which sets which of two overlapping edges ends on top.
   void outline(const int* corners, int count, int provoking) {
+    if (count == 4) {
+      static const int order[4][2] = {{0, 1}, {3, 0}, {1, 2}, {2, 3}};
+      for (const auto& edge : order) {
+        put(corners[edge[0]], provoking);
+        put(corners[edge[1]], provoking);
+      }
+      return;
+    }
     for (int k = 0; k < count; ++k) {
       put(corners[k], provoking);
       put(corners[(k + 1) % count], provoking);
@@ -155,19 +190,41 @@ std::vector<Polygon> polygons_of(GLenum primitive, int n) {
   return out;
 }
 
-void draw_block(Gl11State& s) {
-  const std::vector<Vertex>& in = s.vertices;
+// Whether any vertex falls outside the view volume's sides, where Mesa
+// clips the whole draw (and cuts its quads along the other diagonal).
+bool needs_clipping(const Gl11State& s, const std::vector<Vertex>& in) {
+  const Matrix mvp = multiply(s.projection.entries.back(), s.modelview.entries.back());
+  for (const Vertex& v : in) {
+    const float p[4] = {v.position[0], v.position[1], v.position[2], 1.0f};
+    float c[4];
+    transform(mvp, p, c);
+    if (c[0] > c[3] || c[0] < -c[3] || c[1] > c[3] || c[1] < -c[3]) return true;
+  }
+  return false;
+}
+
+void finish(const Assembly& a, GLenum mode) {
+  if (a.indexed) {
+    if (!a.s.indices.empty()) draw_vertices(a.s, mode, a.in, &a.s.indices);
+  } else if (!a.s.assembled.empty()) {
+    draw_vertices(a.s, mode, a.s.assembled, nullptr);
+  }
+}
+
+void draw_block(Gl11State& s, GLenum p, const std::vector<Vertex>& in) {
   const int n = static_cast<int>(in.size());
-  const GLenum p = s.primitive;
   const bool flat = s.shade_model == GL_FLAT;
   s.assembled.clear();
-  Assembly a{s, in, flat};
+  s.lit_positions.clear();
+  s.indices.clear();
+  // Both faces are drawn in one mode: the front face's.
+  const GLenum mode = s.polygon_front;
+  const bool clipped = is_polygon(p) && mode == GL_FILL && p != GL_POLYGON && needs_clipping(s, in);
+  Assembly a{s, in, flat, clipped, !flat && n <= 65536};
 
   if (!is_polygon(p)) {
     if (p == GL_POINTS) {
-      if (n < 1) return;
-      s.assembled = in;
-      draw_assembled(s, GL_POINTS);
+      if (n >= 1) draw_vertices(s, GL_POINTS, in, nullptr);
       return;
     }
     if (p == GL_LINES) {
@@ -187,12 +244,10 @@ void draw_block(Gl11State& s) {
         a.put(0, 0);
       }
     }
-    if (!s.assembled.empty()) draw_assembled(s, GL_LINES);
+    finish(a, GL_LINES);
     return;
   }
 
-  // Both faces are drawn in one mode: the front face's.
-  const GLenum mode = s.polygon_front;
   if (p == GL_POLYGON) {
     if (n < 3) return;
     std::vector<int> all(static_cast<size_t>(n));
@@ -201,8 +256,23 @@ void draw_block(Gl11State& s) {
   } else {
     for (const Polygon& polygon : polygons_of(p, n)) a.polygon(mode, polygon.corners, polygon.count, polygon.provoking);
   }
-  if (s.assembled.empty()) return;
-  draw_assembled(s, mode == GL_FILL ? GL_TRIANGLES : mode == GL_LINE ? GL_LINES : GL_POINTS);
+  finish(a, mode == GL_FILL ? GL_TRIANGLES : mode == GL_LINE ? GL_LINES : GL_POINTS);
+}
+
+// Blocks of independent points, lines, triangles or quads in a row, with no
+// state change between them, are drawn as one: glColor, glNormal and
+// glTexCoord between the blocks do not part them.
+bool mergeable(GLenum mode) {
+  return mode == GL_POINTS || mode == GL_LINES || mode == GL_TRIANGLES || mode == GL_QUADS;
+}
+
+int vertices_per_primitive(GLenum mode) {
+  switch (mode) {
+    case GL_LINES: return 2;
+    case GL_TRIANGLES: return 3;
+    case GL_QUADS: return 4;
+    default: return 1;
+  }
 }
 
 }  // namespace
@@ -216,6 +286,7 @@ void do_begin(Gl11State& s, GLenum mode) {
     set_error(s, GL_INVALID_OPERATION);
     return;
   }
+  if (mergeable(mode) && s.pending_primitive != mode) flush_pending(s);
   s.inside_begin = true;
   s.primitive = mode;
   s.vertices.clear();
@@ -227,7 +298,26 @@ void do_end(Gl11State& s) {
     return;
   }
   s.inside_begin = false;
-  draw_block(s);
+  if (!mergeable(s.primitive)) {
+    flush_pending(s);
+    draw_block(s, s.primitive, s.vertices);
+    return;
+  }
+  if (s.pending_primitive != s.primitive) flush_pending(s);
+  // Vertices left over from an incomplete primitive are dropped here, so
+  // that they cannot join the next block's.
+  const size_t per = static_cast<size_t>(vertices_per_primitive(s.primitive));
+  const size_t whole = s.vertices.size() / per * per;
+  if (whole == 0) return;
+  s.pending_primitive = s.primitive;
+  s.pending.insert(s.pending.end(), s.vertices.begin(), s.vertices.begin() + static_cast<long>(whole));
+}
+
+void flush_pending(Gl11State& s) {
+  if (s.pending.empty()) return;
+  draw_block(s, s.pending_primitive, s.pending);
+  s.pending.clear();
+  s.pending_primitive = no_primitive;
 }
 
 extern "C" {

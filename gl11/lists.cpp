@@ -12,12 +12,6 @@ namespace {
 
 constexpr int max_nesting = 64;
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
 struct Reader {
   const uint32_t* at;
   uint32_t u() { return *at++; }
@@ -196,6 +190,7 @@ bool compile_command(Gl11State& s, Op op, const uint32_t* words, size_t count) {
 }
 
 void do_call_list(Gl11State& s, GLuint list) {
+  flush_pending(s);
   if (s.call_depth >= max_nesting) return;
   const auto found = s.lists.find(list);
   if (found == s.lists.end()) return;
@@ -215,24 +210,34 @@ extern "C" {
 
 GLuint glGenLists(GLsizei range) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return 0;
   if (range < 0) {
     set_error(s, GL_INVALID_VALUE);
     return 0;
   }
   if (range == 0) return 0;
-  // The first run of free names from 1 on; each becomes an empty list.
-  GLuint base = 1;
-  for (const auto& entry : s.lists) {
-    if (entry.first >= base + static_cast<GLuint>(range)) break;
-    if (entry.first >= base) base = entry.first + 1;
+  // Names go on from the highest one ever handed out, as Mesa gives them;
+  // only when those run out is the first free run from 1 on taken. Each
+  // becomes an empty list.
+  const GLuint count = static_cast<GLuint>(range);
+  GLuint base = s.highest_list + 1;
+  if (base == 0 || base > UINT32_MAX - count) {
+    base = 1;
+    for (const auto& entry : s.lists) {
+      if (entry.first >= base + count) break;
+      if (entry.first >= base) base = entry.first + 1;
+    }
+    if (base > UINT32_MAX - count) return 0;
   }
-  for (GLsizei k = 0; k < range; ++k) s.lists[base + static_cast<GLuint>(k)];
+  for (GLuint k = 0; k < count; ++k) s.lists[base + k];
+  if (base + count - 1 > s.highest_list) s.highest_list = base + count - 1;
   return base;
 }
 
 void glNewList(GLuint list, GLenum mode) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (list == 0) {
     set_error(s, GL_INVALID_VALUE);
     return;
@@ -252,6 +257,7 @@ void glNewList(GLuint list, GLenum mode) {
 
 void glEndList(void) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!s.compiling) {
     set_error(s, GL_INVALID_OPERATION);
     return;
@@ -285,6 +291,7 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
 
 void glListBase(GLuint base) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   const uint32_t words[1] = {base};
   if (compile_command(s, Op::ListBase, words, 1)) return;
   if (outside_begin(s)) s.list_base = base;
@@ -292,6 +299,7 @@ void glListBase(GLuint base) {
 
 void glDeleteLists(GLuint list, GLsizei range) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (range < 0) {
     set_error(s, GL_INVALID_VALUE);
@@ -302,6 +310,7 @@ void glDeleteLists(GLuint list, GLsizei range) {
 
 GLboolean glIsList(GLuint list) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return GL_FALSE;
   return s.lists.count(list) ? GL_TRUE : GL_FALSE;
 }

@@ -20,19 +20,7 @@ Gl11State* fresh_state(uintptr_t context) {
   return gl11_current;
 }
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
 void copy4(float* to, const float* from) { std::memcpy(to, from, 4 * sizeof(float)); }
-
-#define COMPILE(op, ...)                                                       \
-  do {                                                                         \
-    const uint32_t words_[] = {__VA_ARGS__};                                   \
-    if (compile_command(s, op, words_, sizeof words_ / sizeof words_[0])) return; \
-  } while (0)
 
 // The number of values a light, material or light-model parameter takes.
 int light_values(GLenum pname) {
@@ -66,6 +54,7 @@ void set_error(Gl11State& s, GLenum error) {
 }
 
 void do_enable(Gl11State& s, GLenum cap, bool on) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   switch (cap) {
     case GL_TEXTURE_2D: s.texture_2d = on; return;
@@ -89,6 +78,7 @@ void do_enable(Gl11State& s, GLenum cap, bool on) {
 }
 
 void do_viewport(Gl11State& s, GLint x, GLint y, GLsizei width, GLsizei height) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (width < 0 || height < 0) {
     set_error(s, GL_INVALID_VALUE);
@@ -102,6 +92,7 @@ void do_viewport(Gl11State& s, GLint x, GLint y, GLsizei width, GLsizei height) 
 }
 
 void do_polygon_mode(Gl11State& s, GLenum face, GLenum mode) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (mode != GL_POINT && mode != GL_LINE && mode != GL_FILL) {
     set_error(s, GL_INVALID_ENUM);
@@ -116,6 +107,7 @@ void do_polygon_mode(Gl11State& s, GLenum face, GLenum mode) {
 }
 
 void do_shade_model(Gl11State& s, GLenum mode) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (mode != GL_FLAT && mode != GL_SMOOTH) {
     set_error(s, GL_INVALID_ENUM);
@@ -125,6 +117,7 @@ void do_shade_model(Gl11State& s, GLenum mode) {
 }
 
 void do_material(Gl11State& s, GLenum face, GLenum pname, const float* params) {
+  if (!s.inside_begin) flush_pending(s);
   // Materials may change between glBegin and glEnd.
   if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) {
     set_error(s, GL_INVALID_ENUM);
@@ -157,6 +150,7 @@ void do_material(Gl11State& s, GLenum face, GLenum pname, const float* params) {
 }
 
 void do_light(Gl11State& s, GLenum light, GLenum pname, const float* params) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (light < GL_LIGHT0 || light > GL_LIGHT7) {
     set_error(s, GL_INVALID_ENUM);
@@ -179,6 +173,7 @@ void do_light(Gl11State& s, GLenum light, GLenum pname, const float* params) {
 }
 
 void do_light_model(Gl11State& s, GLenum pname, const float* params) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   switch (pname) {
     case GL_LIGHT_MODEL_AMBIENT: copy4(s.model_ambient, params); break;
@@ -190,6 +185,7 @@ void do_light_model(Gl11State& s, GLenum pname, const float* params) {
 }
 
 void do_clear(Gl11State& s, GLbitfield mask) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (mask & ~(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT)) {
     set_error(s, GL_INVALID_VALUE);
@@ -199,6 +195,7 @@ void do_clear(Gl11State& s, GLbitfield mask) {
 }
 
 void do_clear_color(Gl11State& s, float r, float g, float b, float a) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   const float c[4] = {r, g, b, a};
   copy4(s.clear_color, c);
@@ -206,12 +203,14 @@ void do_clear_color(Gl11State& s, float r, float g, float b, float a) {
 }
 
 void do_clear_depth(Gl11State& s, double depth) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   s.clear_depth = static_cast<float>(depth < 0.0 ? 0.0 : depth > 1.0 ? 1.0 : depth);
   if (prepare_gles(s)) gles.ClearDepthf(s.clear_depth);
 }
 
 void do_depth_func(Gl11State& s, GLenum func) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (func < GL_NEVER || func > GL_ALWAYS) {
     set_error(s, GL_INVALID_ENUM);
@@ -222,6 +221,7 @@ void do_depth_func(Gl11State& s, GLenum func) {
 }
 
 void do_blend_func(Gl11State& s, GLenum src, GLenum dst) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   s.blend_src = src;
   s.blend_dst = dst;
@@ -229,6 +229,7 @@ void do_blend_func(Gl11State& s, GLenum src, GLenum dst) {
 }
 
 void do_hint(Gl11State& s, GLenum target, GLenum mode) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (mode != GL_DONT_CARE && mode != GL_FASTEST && mode != GL_NICEST) {
     set_error(s, GL_INVALID_ENUM);
@@ -247,6 +248,7 @@ void do_hint(Gl11State& s, GLenum target, GLenum mode) {
 }
 
 void do_point_size(Gl11State& s, float size) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (size <= 0.0f) {
     set_error(s, GL_INVALID_VALUE);
@@ -256,6 +258,7 @@ void do_point_size(Gl11State& s, float size) {
 }
 
 void do_line_width(Gl11State& s, float width) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (width <= 0.0f) {
     set_error(s, GL_INVALID_VALUE);
@@ -265,18 +268,22 @@ void do_line_width(Gl11State& s, float width) {
 }
 
 void do_depth_mask(Gl11State& s, GLboolean flag) {
+  flush_pending(s);
   if (outside_begin(s) && prepare_gles(s)) gles.DepthMask(flag);
 }
 
 void do_color_mask(Gl11State& s, GLboolean r, GLboolean g, GLboolean b, GLboolean a) {
+  flush_pending(s);
   if (outside_begin(s) && prepare_gles(s)) gles.ColorMask(r, g, b, a);
 }
 
 void do_cull_face(Gl11State& s, GLenum mode) {
+  flush_pending(s);
   if (outside_begin(s) && prepare_gles(s)) gles.CullFace(mode);
 }
 
 void do_front_face(Gl11State& s, GLenum mode) {
+  flush_pending(s);
   if (outside_begin(s) && prepare_gles(s)) gles.FrontFace(mode);
 }
 
@@ -422,6 +429,8 @@ void glFrontFace(GLenum mode) {
 
 GLenum glGetError(void) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
+  if (!outside_begin(s)) return GL_NO_ERROR;
   if (s.error != GL_NO_ERROR) {
     const GLenum error = s.error;
     s.error = GL_NO_ERROR;
@@ -432,6 +441,7 @@ GLenum glGetError(void) {
 
 GLboolean glIsEnabled(GLenum cap) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return GL_FALSE;
   switch (cap) {
     case GL_TEXTURE_2D: return s.texture_2d;
@@ -450,6 +460,7 @@ GLboolean glIsEnabled(GLenum cap) {
 
 void glGetFloatv(GLenum pname, GLfloat* params) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   switch (pname) {
     case GL_MODELVIEW_MATRIX: std::memcpy(params, s.modelview.entries.back().m, sizeof(Matrix)); return;
@@ -465,6 +476,7 @@ void glGetFloatv(GLenum pname, GLfloat* params) {
 
 void glGetIntegerv(GLenum pname, GLint* params) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   switch (pname) {
     case GL_VIEWPORT: std::memcpy(params, s.viewport, sizeof s.viewport); return;
@@ -493,11 +505,13 @@ void glGetIntegerv(GLenum pname, GLint* params) {
 
 void glFlush(void) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (outside_begin(s) && prepare_gles(s)) gles.Flush();
 }
 
 void glFinish(void) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (outside_begin(s) && prepare_gles(s)) gles.Finish();
 }
 

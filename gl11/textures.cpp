@@ -11,12 +11,6 @@
 
 namespace {
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
 // The GLES format with the components of a GL 1.1 internal format, 0 for
 // one the layer does not take.
 GLenum base_format(GLint internal_format) {
@@ -53,6 +47,7 @@ bool valid_alignment(GLint a) { return a == 1 || a == 2 || a == 4 || a == 8; }
 int pixel_size(GLenum format, GLenum type) { return type == GL_UNSIGNED_BYTE ? components(format) : 0; }
 
 void do_bind_texture(Gl11State& s, GLenum target, GLuint texture) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (target != GL_TEXTURE_2D) {
     set_error(s, GL_INVALID_ENUM);
@@ -63,6 +58,7 @@ void do_bind_texture(Gl11State& s, GLenum target, GLuint texture) {
 }
 
 void do_tex_parameter(Gl11State& s, GLenum target, GLenum pname, GLint param) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (target != GL_TEXTURE_2D) {
     set_error(s, GL_INVALID_ENUM);
@@ -79,6 +75,7 @@ void do_tex_parameter(Gl11State& s, GLenum target, GLenum pname, GLint param) {
 // given in another of the RGB / RGBA pair are converted first.
 void do_tex_image(Gl11State& s, GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
                   GLint border, GLenum format, GLenum type, const void* pixels, GLint alignment) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (target != GL_TEXTURE_2D) {
     set_error(s, GL_INVALID_ENUM);
@@ -132,6 +129,7 @@ extern "C" {
 
 void glGenTextures(GLsizei n, GLuint* textures) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (n < 0) {
     set_error(s, GL_INVALID_VALUE);
@@ -142,6 +140,7 @@ void glGenTextures(GLsizei n, GLuint* textures) {
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (n < 0) {
     set_error(s, GL_INVALID_VALUE);
@@ -156,6 +155,7 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
 
 GLboolean glIsTexture(GLuint texture) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return GL_FALSE;
   return prepare_gles(s) ? gles.IsTexture(texture) : GL_FALSE;
 }
@@ -208,6 +208,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei wid
 
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   // Modulation is the one texture function the shader has.
   if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE || param != GL_MODULATE) set_error(s, GL_INVALID_ENUM);
@@ -215,6 +216,7 @@ void glTexEnvi(GLenum target, GLenum pname, GLint param) {
 
 void glPixelStorei(GLenum pname, GLint param) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (pname != GL_UNPACK_ALIGNMENT && pname != GL_PACK_ALIGNMENT) {
     set_error(s, GL_INVALID_ENUM);
@@ -231,6 +233,7 @@ void glPixelStorei(GLenum pname, GLint param) {
 
 void glReadBuffer(GLenum mode) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   // GLES reads the buffer being drawn, which is the back buffer.
   if (mode != GL_BACK) set_error(s, GL_INVALID_ENUM);
@@ -239,6 +242,7 @@ void glReadBuffer(GLenum mode) {
 // GLES always reads RGBA bytes; other layouts are made from those rows.
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
   Gl11State& s = gl11_state();
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (width < 0 || height < 0) {
     set_error(s, GL_INVALID_VALUE);

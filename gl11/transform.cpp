@@ -17,18 +17,6 @@ MatrixStack& current_stack(Gl11State& s) {
   }
 }
 
-bool outside_begin(Gl11State& s) {
-  if (!s.inside_begin) return true;
-  set_error(s, GL_INVALID_OPERATION);
-  return false;
-}
-
-#define COMPILE(op, ...)                                                       \
-  do {                                                                         \
-    const uint32_t words_[] = {__VA_ARGS__};                                   \
-    if (compile_command(s, op, words_, sizeof words_ / sizeof words_[0])) return; \
-  } while (0)
-
 void matrix_call(Op op, const Matrix& m) {
   Gl11State& s = gl11_state();
   uint32_t words[16];
@@ -47,6 +35,7 @@ Matrix from_doubles(const GLdouble* m) {
 }  // namespace
 
 void do_matrix_mode(Gl11State& s, GLenum mode) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE) {
     set_error(s, GL_INVALID_ENUM);
@@ -56,16 +45,19 @@ void do_matrix_mode(Gl11State& s, GLenum mode) {
 }
 
 void do_load_matrix(Gl11State& s, const Matrix& m) {
+  flush_pending(s);
   if (outside_begin(s)) current_stack(s).entries.back() = m;
 }
 
 void do_mult_matrix(Gl11State& s, const Matrix& m) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   Matrix& top = current_stack(s).entries.back();
   top = multiply(top, m);
 }
 
 void do_push_matrix(Gl11State& s) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   MatrixStack& stack = current_stack(s);
   if (stack.entries.size() >= stack.depth_limit) {
@@ -76,6 +68,7 @@ void do_push_matrix(Gl11State& s) {
 }
 
 void do_pop_matrix(Gl11State& s) {
+  flush_pending(s);
   if (!outside_begin(s)) return;
   MatrixStack& stack = current_stack(s);
   if (stack.entries.size() <= 1) {

@@ -132,17 +132,16 @@ void modeler_hermite() {
   viewer_frame();
 }
 
-void first_frame() {
+}  // namespace
+
+void set_up_frames() {
   reset_fake_platform();
   setup_scene();
-  gallery();
 }
-
-}  // namespace
 
 std::vector<Picture> frame_pictures() {
   return {
-      {"gallery", first_frame},
+      {"gallery", gallery},
       {"gallery-lit", gallery_lit},
       {"gallery-wireframe", gallery_wireframe},
       {"gallery-faceted-lit", gallery_faceted_lit},

@@ -5,6 +5,6 @@
 
 enum class ContextApi { desktop_gl, gles2 };
 
-// Makes the context current in this thread; false (with a line on stderr)
-// when EGL cannot give one.
+// Makes a new context current in this thread (the one before stays, no
+// longer current); false (with a line on stderr) when EGL cannot give one.
 bool make_pbuffer_context(ContextApi api, int width, int height);

@@ -1,7 +1,9 @@
 // Compares each picture drawn on the GL 1.1 layer with the same picture
 // drawn on Mesa's desktop OpenGL (both written by render_pictures before
 // this test runs): at most 1 % of the pixels may differ by more than a small
-// tolerance in any colour channel. Prints each picture's figures.
+// tolerance in any colour channel. Prints each picture's figures. The
+// answers of the state script (errors, queries, list names, pixels read)
+// must be the same line for line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +18,11 @@ namespace {
 // A channel may be off by this much (of 255) without the pixel counting.
 constexpr int tolerance = 16;
 constexpr double allowed_fraction = 0.01;
+// Both draw on the same llvmpipe, and the layer cuts quads, merges blocks
+// and orders edges as Mesa does, so far fewer pixels differ than allowed:
+// a cut along the wrong diagonal shows in 0.25 % of the gallery's pixels,
+// edges in another order in 0.017 % of the wire-frame's.
+constexpr double expected_fraction = 0.0001;
 
 struct Image {
   int width = 0;
@@ -55,6 +62,12 @@ Difference compare(const Image& a, const Image& b) {
   return d;
 }
 
+std::string test_name(const testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name) if (c == '-') c = '_';
+  return name;
+}
+
 class LayerPicture : public testing::TestWithParam<const char*> {};
 
 TEST_P(LayerPicture, MatchesDesktopGl) {
@@ -76,16 +89,35 @@ TEST_P(LayerPicture, MatchesDesktopGl) {
   std::printf("%-24s pixels off by more than %d: %6ld (%.3f %%); differing at all: %6ld (%.3f %%); largest %d\n",
               name.c_str(), tolerance, d.pixels, 100.0 * d.pixels / total, d.any, 100.0 * d.any / total, d.largest);
   EXPECT_LE(d.pixels, static_cast<long>(allowed_fraction * total)) << name;
+  EXPECT_LE(d.pixels, static_cast<long>(expected_fraction * total)) << name << ": no longer drawn as Mesa draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, LayerPicture,
                          testing::Values("gallery", "gallery-lit", "gallery-wireframe", "gallery-faceted-lit",
                                          "gallery-untextured-lit", "single-surface", "help-page", "modeler-bezier",
                                          "modeler-hermite-help"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name) if (c == '-') c = '_';
-                           return name;
-                         });
+                         test_name);
+
+INSTANTIATE_TEST_SUITE_P(Probes, LayerPicture,
+                         testing::Values("probe-primitives", "probe-primitives-flat", "probe-primitives-as-lines",
+                                         "probe-primitives-as-points", "probe-display-lists",
+                                         "probe-directional-light", "probe-positional-light",
+                                         "probe-texture-formats", "probe-perspective-texture", "second-context"),
+                         test_name);
+
+std::vector<std::string> read_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(LayerState, AnswersAsDesktopGlDoes) {
+  const std::vector<std::string> reference = read_lines(std::string(GL11_PICTURES) + "/reference/state.txt");
+  const std::vector<std::string> layer = read_lines(std::string(GL11_PICTURES) + "/layer/state.txt");
+  ASSERT_FALSE(reference.empty()) << "no reference answers";
+  ASSERT_EQ(reference.size(), layer.size());
+  for (size_t i = 0; i < reference.size(); ++i) EXPECT_EQ(reference[i], layer[i]);
+}
 
 }  // namespace
