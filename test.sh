@@ -2,7 +2,8 @@
 # Checks that the program's includes follow the order of its folders
 # (scripts/check_includes.sh), then:
 # Builds and runs every test: unit and call-level tests on the fakes, the
-# end-to-end tests of the real program under Xvfb, all of them again built
+# end-to-end tests of the real program under Xvfb, the web page in chromium
+# against the same program's pictures, all of them again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
 # the BMP reader's fuzzer. Set FUZZ_SECONDS to change the fuzzing time.
 set -euo pipefail
@@ -31,6 +32,11 @@ cmake --build build -j "$jobs"
 # under Wine shows a view turned once, which no rerun has repeated; a fault
 # of the program fails both runs.
 (cd build && ctest -j "$jobs" --output-on-failure -L wine --repeat until-pass:2)
+
+echo "== web page in chromium"
+# The page built with emscripten, driven in headless chromium, its pictures
+# compared with those of the program just built.
+tests/web/run.sh build
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DSPINDORA_WERROR=ON -DSPINDORA_SANITIZE=ON >/dev/null

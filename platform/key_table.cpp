@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include "platform/keycodes.h"
-#include "platform/platform.h"
 
 int vk_from_sdl_key(int32_t key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -27,11 +26,4 @@ int vk_from_sdl_key(int32_t key) {
     case SDLK_KP_MINUS: return VK_SUBTRACT;
     default: return 0;
   }
-}
-
-unsigned key_message_type(int vk, bool alt_held, bool down) {
-  if (vk == 0) return MSG_OTHER;
-  const bool system = alt_held || vk == VK_F10 || vk == VK_MENU;
-  if (system) return down ? MSG_SYSKEYDOWN : MSG_SYSKEYUP;
-  return down ? MSG_KEYDOWN : MSG_KEYUP;
 }

@@ -2,7 +2,9 @@
 # Checks the #include "..." lines of the program against the order of its
 # folders: a file may include files of its own folder and of the folders
 # below it, never of one above it, and no chain of includes may come back to
-# where it started. Prints every offending line and fails if there is one.
+# where it started. The GL 1.1 layer in gl11/ stands outside that order and
+# may include only its own files. Prints every offending line and fails if
+# there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,6 +43,23 @@ for folder in "${order[@]}"; do
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
              sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
   done
+done
+
+# gl11/ is an alternative OpenGL beside the program, not a part of it: its
+# files include only each other (and system headers), nothing of the program.
+for file in gl11/*.h gl11/*.cpp; do
+  [[ -e $file ]] || continue
+  while IFS=: read -r line target; do
+    echo "$file $target" >>"$edges"
+    if [[ ${target%%/*} != gl11 ]]; then
+      echo "$file:$line: includes \"$target\"; gl11/ includes only its own files"
+      failed=1
+    elif [[ ! -e $target ]]; then
+      echo "$file:$line: includes \"$target\", which does not exist"
+      failed=1
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+           sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
 done
 
 # tsort names the files of every cycle it meets.

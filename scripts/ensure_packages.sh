@@ -3,20 +3,26 @@
 #   scripts/ensure_packages.sh run     to build and run the viewer
 #   scripts/ensure_packages.sh test    to build and run every test
 #   scripts/ensure_packages.sh bench   to build and run the benchmarks
+#   scripts/ensure_packages.sh web     to build the web page
+#   scripts/ensure_packages.sh npm     Debian's npm (for a node that has none)
 # Uses apt-get directly as root, through sudo otherwise; where neither can be
 # used it prints the exact command to run and fails.
 set -euo pipefail
 
+web_packages=(cmake ninja-build emscripten node-acorn python3)
 run_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri)
 test_packages=("${run_packages[@]}" libgtest-dev xvfb xauth xfonts-base x11-utils libx11-dev libxtst-dev libxdamage-dev
-  clang libclang-rt-14-dev openbox x11-apps desktop-file-utils g++-mingw-w64-x86-64 wine64 wine zip unzip)
+  clang libclang-rt-14-dev openbox x11-apps desktop-file-utils g++-mingw-w64-x86-64 wine64 wine zip unzip
+  libegl-dev libegl-mesa0 "${web_packages[@]}" chromium nodejs)
 bench_packages=("${test_packages[@]}" libbenchmark-dev valgrind libjemalloc2 libtcmalloc-minimal4 libmimalloc2.0)
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${test_packages[@]}") ;;
   bench) wanted=("${bench_packages[@]}") ;;
-  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  npm) wanted=(npm) ;;  # where node came without its npm
+  *) echo "usage: $0 run|test|bench|web" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,182 @@
+// The message queue in a web page: the browser's key, mouse, focus and
+// visibility events (emscripten/html5.h) become the program's window
+// messages, kept in a queue that the loop takes from one at a time without
+// waiting. Keys are read by their physical names; keys with Alt held, and
+// F10, become system-key messages, which never reach the key table and stay
+// the browser's too. The other keys the program reads are kept from the
+// browser (no scrolling on the arrows, no help page on F1); while a dialog
+// is shown they belong to the dialog.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <deque>
+
+#include "platform/key_message.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+#include "platform/web_canvas_point.h"
+#include "platform/web_internal.h"
+#include "platform/web_key_codes.h"
+
+namespace {
+
+std::deque<Message> queue;
+bool quit_posted = false;
+int quit_code = 0;
+bool listening = false;
+bool focused = true;
+bool hidden = false;
+
+Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
+
+// Low word: the focus; high word: minimized (the page's tab is hidden).
+void queue_activate() { web_queue_message(make(MSG_ACTIVATE, (hidden ? (1u << 16) : 0u) | (focused ? 1u : 0u))); }
+
+// While the pointer is locked or the page is full screen, Esc ends that, as
+// browsers require, and not the program; the next Esc is the program's. A
+// browser does this itself and may still pass the key on; input that does
+// not come through the browser's own handling (a test's, say) gets the same
+// from here.
+EM_JS(void, end_lock_and_fullscreen, (), {
+  if (document.pointerLockElement) document.exitPointerLock();
+  if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+});
+
+bool escape_is_the_browsers() {
+  EmscriptenPointerlockChangeEvent lock;
+  EmscriptenFullscreenChangeEvent full;
+  return (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive) ||
+         (emscripten_get_fullscreen_status(&full) == EMSCRIPTEN_RESULT_SUCCESS && full.isFullscreen);
+}
+
+EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
+  if (web_dialog_open()) return EM_FALSE;
+  const int vk = vk_from_dom_code(event->code);
+  if (vk == 0) return EM_FALSE;  // the browser's own keys stay the browser's
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (vk == VK_ESCAPE && down && escape_is_the_browsers()) {
+    end_lock_and_fullscreen();
+    return EM_FALSE;
+  }
+  const unsigned message = key_message_type(vk, event->altKey != 0, down);
+  web_queue_message(make(message, static_cast<uintptr_t>(vk)));
+  // System keys go on to the browser (Alt+Left goes back, as Alt+F4 closes
+  // a desktop window).
+  return message == MSG_SYSKEYDOWN || message == MSG_SYSKEYUP ? EM_FALSE : EM_TRUE;
+}
+
+// A position over the canvas element in the canvas's own pixels.
+void canvas_point(long css_x, long css_y, int* x, int* y) {
+  int width = 0;
+  int height = 0;
+  double css_width = 0;
+  double css_height = 0;
+  emscripten_get_canvas_element_size(web_canvas_selector, &width, &height);
+  emscripten_get_element_css_size(web_canvas_selector, &css_width, &css_height);
+  canvas_point_from_css(static_cast<double>(css_x), static_cast<double>(css_y), width, height, css_width, css_height,
+                        x, y);
+}
+
+EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void*) {
+  int x = 0;
+  int y = 0;
+  canvas_point(event->targetX, event->targetY, &x, &y);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      web_cursor_moved(x, y, static_cast<int>(event->movementX), static_cast<int>(event->movementY));
+      return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEENTER:
+      web_cursor_over_canvas(true);
+      return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSELEAVE:
+      web_cursor_over_canvas(false);
+      return EM_FALSE;
+    default:
+      break;
+  }
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (down) web_cursor_moved(x, y, 0, 0);
+  if (event->button == 0) {
+    web_queue_message(make(down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP));
+  } else if (event->button == 2) {
+    web_queue_message(make(down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP));
+  } else {
+    web_queue_message(make(MSG_OTHER));
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL on_focus(int type, const EmscriptenFocusEvent*, void*) {
+  const bool gained = type == EMSCRIPTEN_EVENT_FOCUS;
+  if (gained == focused) return EM_FALSE;
+  focused = gained;
+  web_cursor_focus(gained);
+  queue_activate();
+  return EM_FALSE;
+}
+
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  hidden = event->hidden != 0;
+  queue_activate();
+  return EM_FALSE;
+}
+
+EM_BOOL on_pointer_lock(int, const EmscriptenPointerlockChangeEvent* event, void*) {
+  web_cursor_lock_changed(event->isActive != 0);
+  return EM_FALSE;
+}
+
+// Key, focus, visibility, pointer-lock and button-release events are the page's and are
+// heard from the first window on.
+void listen_to_page() {
+  if (listening) return;
+  listening = true;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_focus);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_focus);
+  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, on_visibility);
+  emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_pointer_lock);
+  // A button let go off the canvas is let go all the same.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, on_mouse);
+}
+
+}  // namespace
+
+void web_queue_message(const Message& message) { queue.push_back(message); }
+
+// A new window starts shown and focused, as the loop presumes; the mouse
+// events are those of its canvas. (A canvas taken away takes its listeners
+// with it.)
+void web_events_canvas(bool present) {
+  listen_to_page();
+  if (!present) return;
+  focused = true;
+  emscripten_set_mousedown_callback(web_canvas_selector, nullptr, EM_TRUE, on_mouse);
+  emscripten_set_mousemove_callback(web_canvas_selector, nullptr, EM_TRUE, on_mouse);
+  emscripten_set_mouseenter_callback(web_canvas_selector, nullptr, EM_TRUE, on_mouse);
+  emscripten_set_mouseleave_callback(web_canvas_selector, nullptr, EM_TRUE, on_mouse);
+}
+
+bool platform_peek_message(Message* message) {
+  if (quit_posted) {
+    quit_posted = false;
+    *message = make(MSG_QUIT, static_cast<uintptr_t>(quit_code));
+    return true;
+  }
+  if (queue.empty()) return false;
+  *message = queue.front();
+  queue.pop_front();
+  return true;
+}
+
+// The page is hidden: the program gives the browser its turn until a
+// message comes (a hidden page's timers run rarely, so this costs nothing).
+void platform_wait_message() {
+  while (!quit_posted && queue.empty()) emscripten_sleep(50);
+}
+
+void platform_post_quit(int code) {
+  quit_posted = true;
+  quit_code = code;
+}

@@ -1,0 +1,48 @@
+// The browser's key names to virtual-key codes. Physical names (code, not
+// key) are read, so that a key means the same whatever the keyboard layout
+// and Shift: Shift+1 is still 1. Letters and digits map to their upper-case
+// ASCII codes.
+#include "platform/web_key_codes.h"
+
+#include <cstring>
+
+#include "platform/keycodes.h"
+
+namespace {
+
+struct Named {
+  const char* code;
+  int vk;
+};
+
+const Named named_keys[] = {
+    {"Escape", VK_ESCAPE},     {"ArrowUp", VK_UP},          {"ArrowDown", VK_DOWN},
+    {"ArrowLeft", VK_LEFT},    {"ArrowRight", VK_RIGHT},    {"PageUp", VK_PRIOR},
+    {"PageDown", VK_NEXT},     {"ShiftLeft", VK_SHIFT},     {"ShiftRight", VK_SHIFT},
+    {"AltLeft", VK_MENU},      {"AltRight", VK_MENU},       {"NumpadAdd", VK_ADD},
+    {"NumpadSubtract", VK_SUBTRACT},
+};
+
+bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
+int vk_from_dom_code(const char* code) {
+  if (!code) return 0;
+  const size_t length = std::strlen(code);
+  if (length == 4 && starts_with(code, "Key") && code[3] >= 'A' && code[3] <= 'Z') return code[3];
+  if (length == 6 && starts_with(code, "Digit") && code[5] >= '0' && code[5] <= '9') return code[5];
+  if ((length == 2 || length == 3) && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+    int n = code[1] - '0';
+    if (length == 3) {
+      if (code[2] < '0' || code[2] > '9') return 0;
+      n = n * 10 + (code[2] - '0');
+    }
+    if (n >= 1 && n <= 12) return VK_F1 + (n - 1);
+    return 0;
+  }
+  for (const Named& key : named_keys) {
+    if (std::strcmp(code, key.code) == 0) return key.vk;
+  }
+  return 0;
+}

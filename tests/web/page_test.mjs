@@ -1,0 +1,424 @@
+// The web page in a real browser: Debian's chromium (headless, WebGL on
+// SwiftShader) driven by puppeteer-core, the page served on 127.0.0.1. It
+// answers the start dialog, goes through the same states as the desktop
+// program in tests/web/reference_shots.cpp (gallery, digits, L, T, P, V, H
+// held, mouse look under pointer lock, R, the modeler's clicks and right
+// button) and compares each picture with that program's: at most 1 % of the
+// pixels below the top text row (frame rate, cursor position) may differ by
+// more than a small tolerance. Another tab in front releases the keys and
+// the pointer; Esc under pointer lock ends the lock, the next Esc the
+// program, and the page says so. A second run answers Yes and gets the
+// browser's full screen, F1 leaves and enters it, Esc leaves it; a third,
+// where the host forbids full screen, shows the program's messages. Last it
+// prints the page's size, its start time and its frame time against the
+// desktop program's (median of rounds, measured in turn).
+//
+//   node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {spawn} from 'node:child_process';
+import {PNG} from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+const [pageDir, referenceTool, workDir] = process.argv.slice(2);
+if (!workDir) {
+  console.error('usage: node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR');
+  process.exit(2);
+}
+const tolerance = 24;         // per channel, of 255
+const allowedFraction = 0.01;
+const maskedRows = 16;        // the top text row
+const rounds = Number(process.env.SPINDORA_WEB_ROUNDS || 5);
+const roundFrames = 200;
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// ---- the page on 127.0.0.1, a free port -----------------------------------
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.data': 'application/octet-stream'};
+const server = http.createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const file = path.join(pageDir, path.basename(name));
+  fs.readFile(file, (error, body) => {
+    if (error) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream'};
+    if (request.url.includes('fullscreen=refused')) headers['Permissions-Policy'] = 'fullscreen=()';
+    response.writeHead(200, headers);
+    response.end(body);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+// ---- the desktop program's pictures ---------------------------------------
+const referenceDir = path.join(workDir, 'reference');
+fs.mkdirSync(referenceDir, {recursive: true});
+const native = spawn(referenceTool, [referenceDir], {stdio: ['pipe', 'pipe', 'inherit']});
+let nativeOutput = '';
+const nativeWaiters = [];
+native.stdout.on('data', (chunk) => {
+  nativeOutput += chunk;
+  for (const waiter of nativeWaiters.splice(0)) waiter();
+});
+async function nativeLine(prefix) {
+  const deadline = Date.now() + 120000;
+  for (;;) {
+    const lines = nativeOutput.split('\n');
+    const index = lines.findIndex((line) => line.startsWith(prefix));
+    if (index >= 0) {
+      nativeOutput = lines.slice(index + 1).join('\n');
+      return lines[index];
+    }
+    if (Date.now() > deadline || native.exitCode !== null) throw new Error(`the desktop program never said "${prefix}"`);
+    await new Promise((resolve) => { nativeWaiters.push(resolve); setTimeout(resolve, 200); });
+  }
+}
+await nativeLine('ready');
+
+// ---- the browser -----------------------------------------------------------
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'spindora-chromium-'));
+const args = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+              '--disable-background-networking', '--disable-component-update', '--disable-sync',
+              '--window-size=1024,768'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, userDataDir, args});
+
+// Counts the program's frames as the desktop tests do: one glClear each.
+function countFrames() {
+  window.spindoraFrames = 0;
+  window.spindoraFrameTimes = [];
+  const clear = WebGLRenderingContext.prototype.clear;
+  WebGLRenderingContext.prototype.clear = function(mask) {
+    window.spindoraFrames++;
+    window.spindoraFrameTimes.push(performance.now());
+    if (window.spindoraFrameTimes.length > 2000) window.spindoraFrameTimes.splice(0, 1000);
+    return clear.call(this, mask);
+  };
+}
+
+async function openPage(query = '') {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1000, height: 740});
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.evaluateOnNewDocument(countFrames);
+  const started = Date.now();
+  await page.goto(url + query);
+  await page.waitForSelector('dialog[open]', {timeout: 60000});
+  return {page, dialogMs: Date.now() - started};
+}
+
+const frames = (page) => page.evaluate(() => window.spindoraFrames);
+async function waitFrames(page, n) {
+  const target = (await frames(page)) + n;
+  await page.waitForFunction((t) => window.spindoraFrames >= t, {timeout: 60000, polling: 5}, target);
+}
+async function press(page, key) {
+  await page.keyboard.down(key);
+  await waitFrames(page, 2);
+  await page.keyboard.up(key);
+}
+async function canvasBox(page) {
+  return page.$eval('#canvas', (canvas) => {
+    const r = canvas.getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+}
+// Waits for the dialog with this text and returns what it shows.
+async function dialogWith(page, text) {
+  await page.waitForFunction((t) => document.querySelector('dialog[open]') &&
+                                    document.getElementById('box-text').textContent === t,
+                             {timeout: 60000, polling: 10}, text);
+  return page.evaluate(() => ({
+    caption: document.getElementById('box-caption').textContent,
+    text: document.getElementById('box-text').textContent,
+    buttons: [...document.querySelectorAll('#box-buttons button')].map((b) => b.textContent).join(),
+  }));
+}
+async function answerDialog(page, button) {
+  const buttons = await page.$$('#box-buttons button');
+  const labels = await Promise.all(buttons.map((b) => b.evaluate((e) => e.textContent)));
+  await buttons[labels.indexOf(button)].click();
+}
+
+function readPpm(file) {
+  const data = fs.readFileSync(file);
+  const header = data.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+(\d+)\s/);
+  return {width: Number(header[1]), height: Number(header[2]), rgb: data.subarray(header[0].length)};
+}
+
+// The share of pixels below the masked rows that differ by more than the
+// tolerance in any channel.
+function differingFraction(png, ppm) {
+  let differing = 0;
+  let counted = 0;
+  for (let y = maskedRows; y < ppm.height; y++) {
+    for (let x = 0; x < ppm.width; x++) {
+      const a = (y * png.width + x) * 4;
+      const b = (y * ppm.width + x) * 3;
+      counted++;
+      for (let c = 0; c < 3; c++) {
+        if (Math.abs(png.data[a + c] - ppm.rgb[b + c]) > tolerance) {
+          differing++;
+          break;
+        }
+      }
+    }
+  }
+  return differing / counted;
+}
+
+// The RGB bytes of a decoded PNG, as a PPM holds them.
+function rgbOf(png) {
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0; i < png.width * png.height; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return rgb;
+}
+
+async function compareState(page, name) {
+  await waitFrames(page, 3);
+  const box = await canvasBox(page);
+  const shot = await page.screenshot({clip: {x: box.x, y: box.y, width: 800, height: 600}, type: 'png'});
+  fs.writeFileSync(path.join(workDir, `${name}.png`), shot);
+  const fraction = differingFraction(PNG.sync.read(Buffer.from(shot)), readPpm(path.join(referenceDir, `${name}.ppm`)));
+  check(fraction <= allowedFraction, `${name}: ${(fraction * 100).toFixed(3)} % of pixels differ`);
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+try {
+  // ---- windowed: the states, then Esc --------------------------------------
+  const {page, dialogMs} = await openPage();
+  const dialog = await page.evaluate(() => ({
+    caption: document.getElementById('box-caption').textContent,
+    text: document.getElementById('box-text').textContent,
+    buttons: [...document.querySelectorAll('#box-buttons button')].map((b) => b.textContent),
+  }));
+  check(dialog.caption === 'Start FullScreen?' && dialog.text === 'Would You Like To Run In Fullscreen Mode?' &&
+        dialog.buttons.join() === 'Yes,No', `start dialog: ${JSON.stringify(dialog)}`);
+  // The pointer waits where the desktop test's does, over the middle of
+  // the window, and the dialog is answered by its Escape default (No):
+  // the mouse does not move, so the viewer's look starts still.
+  const screen = await page.$eval('#screen', (e) => {
+    const r = e.getBoundingClientRect();
+    return {x: r.left, y: r.top};
+  });
+  await page.mouse.move(screen.x + 400, screen.y + 300);
+  const answered = Date.now();
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 5});
+  const firstFrameMs = Date.now() - answered;
+  const box = await canvasBox(page);
+  check(box.width === 800 && box.height === 600 && !(await page.evaluate(() => document.fullscreenElement)),
+        `No: the canvas at ${box.width} x ${box.height}, not full screen`);
+
+  await press(page, 'KeyA');
+  await compareState(page, 'gallery');
+  await press(page, 'Digit3');
+  await compareState(page, 'digit');
+  await press(page, 'KeyL');
+  await compareState(page, 'lit');
+  await press(page, 'KeyT');
+  await compareState(page, 'untextured');
+  await press(page, 'KeyT');
+  await press(page, 'KeyL');
+  await press(page, 'KeyP');
+  await compareState(page, 'wireframe');
+  await press(page, 'KeyP');
+  await press(page, 'KeyL');
+  await press(page, 'KeyT');
+  await press(page, 'KeyV');
+  await compareState(page, 'faceted');
+  await press(page, 'KeyV');
+  await press(page, 'KeyT');
+  await press(page, 'KeyL');
+  await press(page, 'Digit0');
+  await page.keyboard.down('KeyH');
+  await compareState(page, 'help');
+  await page.keyboard.up('KeyH');
+
+  // Mouse look: the same 8 moves of (40, 10) as on the desktop.
+  await page.waitForFunction(() => document.pointerLockElement !== null, {timeout: 30000, polling: 20})
+    .catch(() => {});
+  check(await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id === 'canvas'),
+        'the viewer holds the pointer (pointer lock on the canvas)');
+  let mouseX = box.x + 400;
+  let mouseY = box.y + 300;
+  for (let step = 0; step < 8; step++) {
+    mouseX += 40;
+    mouseY += 10;
+    await page.mouse.move(mouseX, mouseY);
+    await waitFrames(page, 1);
+  }
+  await compareState(page, 'look');
+  await press(page, 'KeyR');
+  await compareState(page, 'reset');
+
+  await press(page, 'KeyM');
+  await waitFrames(page, 3);
+  check(!(await page.evaluate(() => document.pointerLockElement)), 'the modeler lets the pointer go');
+  for (const [x, y] of [[200, 400], [400, 150], [600, 400]]) {
+    await page.mouse.move(box.x + x, box.y + y);
+    await waitFrames(page, 1);
+    await page.mouse.down();
+    await waitFrames(page, 2);
+    await page.mouse.up();
+  }
+  await page.mouse.move(box.x + 700, box.y + 300);
+  await compareState(page, 'modeler');
+  await page.mouse.down({button: 'right'});
+  await waitFrames(page, 2);
+  await page.mouse.up({button: 'right'});
+  await press(page, 'Digit9');
+  await compareState(page, 'surface9');
+  await press(page, 'Digit0');
+
+  // ---- frame time, the page and the desktop program in turn ----------------
+  const webTimes = [];
+  const nativeTimes = [];
+  for (let round = 0; round < rounds; round++) {
+    const before = await frames(page);
+    await waitFrames(page, roundFrames + 1);
+    const times = await page.evaluate((n) => window.spindoraFrameTimes.slice(-n), roundFrames + 1);
+    webTimes.push(median(times.slice(1).map((t, i) => t - times[i])));
+    native.stdin.write(`frames ${roundFrames}\n`);
+    nativeTimes.push(Number((await nativeLine('frame_ms')).split(' ')[1]));
+    if ((await frames(page)) <= before) break;
+  }
+
+  // Another tab in front: the page is hidden and has lost the focus, which
+  // releases every key (Down, held since before, flies back no more) and the
+  // pointer; back in front, the picture stands still until a click on it
+  // takes the pointer again.
+  await page.keyboard.down('ArrowDown');
+  await waitFrames(page, 3);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden && !document.hasFocus(), {timeout: 30000, polling: 20});
+  check(!(await page.evaluate(() => document.pointerLockElement)), 'another tab in front: the pointer is let go');
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => !document.hidden, {timeout: 30000, polling: 20});
+  await waitFrames(page, 3);
+  const still = [];
+  for (const n of [0, 10]) {
+    await waitFrames(page, n);
+    const b = await canvasBox(page);
+    still.push(PNG.sync.read(Buffer.from(await page.screenshot({clip: {x: b.x, y: b.y, width: 800, height: 600},
+                                                                 type: 'png'}))));
+  }
+  const moved = differingFraction(still[1], {width: 800, height: 600, rgb: rgbOf(still[0])});
+  check(moved <= 0.001, `back in front with Down still held: the camera stands (${(moved * 100).toFixed(3)} % changed)`);
+  await page.keyboard.up('ArrowDown');
+  await page.mouse.click(box.x + 400, box.y + 300);
+  await page.waitForFunction(() => document.pointerLockElement !== null, {timeout: 30000, polling: 20})
+    .catch(() => {});
+  check(await page.evaluate(() => document.pointerLockElement !== null), 'a click on the picture takes the pointer again');
+
+  // Esc: the browser takes the first to end the pointer lock, and the
+  // program runs on; the second ends it, and the page says so.
+  check(await page.evaluate(() => document.pointerLockElement !== null), 'the viewer holds the pointer before Esc');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.pointerLockElement || document.body.dataset.state === 'ended',
+                             {timeout: 30000, polling: 20});
+  await waitFrames(page, 2);
+  const firstEsc = await page.evaluate(() => ({state: document.body.dataset.state, lock: !!document.pointerLockElement}));
+  check(firstEsc.state === 'running' && !firstEsc.lock,
+        `the first Esc ends the pointer lock only: ${JSON.stringify(firstEsc)}`);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 30000, polling: 20})
+    .catch(() => {});
+  const ended = await page.evaluate(() => ({state: document.body.dataset.state,
+                                            text: document.getElementById('status').textContent,
+                                            canvas: !!document.getElementById('canvas')}));
+  check(ended.state === 'ended' && /has ended \(exit code 0\)/.test(ended.text) && !ended.canvas,
+        `the second Esc ends the program: ${ended.text}`);
+
+  // ---- Yes: the browser's full screen --------------------------------------
+  const second = await openPage();
+  await answerDialog(second.page, 'Yes');  // a click: the dialog's buttons work too
+  await second.page.waitForFunction(() => window.spindoraFrames >= 1 || document.querySelector('dialog[open]'),
+                                    {timeout: 60000, polling: 10});
+  const full = await second.page.evaluate(() => ({
+    element: document.fullscreenElement && document.fullscreenElement.id,
+    dialog: document.querySelector('dialog[open]') && document.getElementById('box-text').textContent,
+    width: document.getElementById('canvas') && document.getElementById('canvas').width,
+  }));
+  check(full.element === 'screen' && !full.dialog && full.width === 800,
+        `Yes: full screen of ${full.element}, an 800-pixel-wide picture (${JSON.stringify(full)})`);
+
+  // F1 (a key: a user's action) switches between the page and the
+  // browser's full screen; Esc in full screen leaves it, and the next Esc
+  // ends the program.
+  await waitFrames(second.page, 2);
+  await press(second.page, 'F1');
+  await second.page.waitForFunction(() => document.fullscreenElement === null, {timeout: 30000, polling: 10})
+    .catch(() => {});
+  await waitFrames(second.page, 3);
+  const inPage = await canvasBox(second.page);
+  check(!(await second.page.evaluate(() => document.fullscreenElement)) && inPage.width === 800 &&
+        inPage.height === 600, 'F1: back in the page at 800 x 600');
+  await press(second.page, 'F1');
+  await second.page.waitForFunction(() => document.fullscreenElement !== null, {timeout: 30000, polling: 10})
+    .catch(() => {});
+  check(await second.page.evaluate(() => document.fullscreenElement !== null), 'F1 again: full screen');
+  await second.page.keyboard.press('Escape');
+  await second.page.waitForFunction(() => document.fullscreenElement === null, {timeout: 30000, polling: 10})
+    .catch(() => {});
+  await waitFrames(second.page, 2);
+  check((await second.page.evaluate(() => document.body.dataset.state)) === 'running',
+        'Esc in full screen leaves it; the program runs on');
+  await second.page.keyboard.press('Escape');
+  await second.page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 30000, polling: 20})
+    .catch(() => {});
+  check((await second.page.evaluate(() => document.body.dataset.state)) === 'ended', 'the next Esc ends it');
+
+  await second.page.close();
+
+  // ---- Yes where the host forbids full screen --------------------------------
+  // Served with a permissions policy without full screen (as a page embedded
+  // elsewhere may be), the browser refuses it and the program's messages
+  // follow as dialogs.
+  const refused = await openPage('?fullscreen=refused');
+  await answerDialog(refused.page, 'Yes');
+  const failedMode = await dialogWith(refused.page, 'The display driver failed the specified graphics mode.');
+  check(failedMode.caption === 'Chyba pri inicializacii grafickeho rezimu' && failedMode.buttons === 'OK',
+        `refused full screen: ${JSON.stringify(failedMode)}`);
+  await answerDialog(refused.page, 'OK');
+  const goOn = await dialogWith(refused.page, 'Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?');
+  check(goOn.caption === 'Chyba' && goOn.buttons === 'Yes,No', `then the question: ${JSON.stringify(goOn)}`);
+  await answerDialog(refused.page, 'Yes');
+  await refused.page.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 10});
+  const log = await refused.page.evaluate(() => window.spindoraLog.join('\n'));
+  check(/spindora: changing the display mode failed: the browser refused full screen/.test(log) &&
+        !(await refused.page.evaluate(() => document.fullscreenElement)),
+        'Yes to the question: the program runs in the page, the reason on stderr');
+  await refused.page.close();
+
+  const sizes = fs.readdirSync(pageDir).map((f) => [f, fs.statSync(path.join(pageDir, f)).size]);
+  console.log(`page: ${sizes.map(([f, s]) => `${f} ${s}`).join(', ')}; ` +
+              `total ${sizes.reduce((sum, [, s]) => sum + s, 0)} bytes`);
+  console.log(`start: the dialog ${dialogMs} ms after loading began, the first frame ${firstFrameMs} ms after No`);
+  const ratios = webTimes.map((t, i) => t / nativeTimes[i]);
+  console.log(`frame time (gallery, ${rounds} rounds of ${roundFrames} frames, median per round): ` +
+              `page ${webTimes.map((t) => t.toFixed(3)).join(' ')} ms; ` +
+              `desktop ${nativeTimes.map((t) => t.toFixed(3)).join(' ')} ms; ` +
+              `page / desktop median ${median(ratios).toFixed(2)}`);
+} catch (error) {
+  check(false, `the run stopped: ${error.stack || error}`);
+} finally {
+  native.stdin.end('quit\n');
+  await browser.close();
+  server.close();
+  fs.rmSync(userDataDir, {recursive: true, force: true});
+}
+process.exit(failures.length === 0 ? 0 : 1);

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The web page's tests: builds the page (scripts/package-web.sh), installs
+# puppeteer-core from the lockfile, and runs page_test.mjs in Debian's
+# chromium against the desktop program of the given build folder.
+#   tests/web/run.sh BUILD_DIR      (a normal build, with web_reference_shots)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=$(cd "${1:?usage: tests/web/run.sh BUILD_DIR}" && pwd)
+
+scripts/ensure_packages.sh web
+command -v npm >/dev/null 2>&1 || scripts/ensure_packages.sh npm
+command -v chromium >/dev/null 2>&1 || { echo "chromium is missing (scripts/ensure_packages.sh test installs it)" >&2; exit 1; }
+
+page=$build/web-page
+scripts/package-web.sh "$page"
+# puppeteer-core downloads no browser; the test points it at Debian's.
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+node tests/web/page_test.mjs "$page" "$build/tests/web_reference_shots" "$work"
