@@ -44,6 +44,9 @@ void window_proc(const Message& message) {
       press_key(message.wparam & 0xFF);
       break;
     case MSG_KEYUP:
+    case MSG_SYSKEYUP:
+      // A key let go while Alt is held comes as a system key; it was pressed
+      // as a plain key (before Alt went down) and must not stay down.
       release_key(message.wparam & 0xFF);
       break;
     case MSG_LBUTTONDOWN:
@@ -59,7 +62,7 @@ void window_proc(const Message& message) {
       release_key(VK_RBUTTON);
       break;
     default:
-      // System keys (Alt held, F10) and everything else: no effect here.
+      // System-key presses (Alt held, F10) and everything else: no effect here.
       break;
   }
 }

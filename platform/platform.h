@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // ---- message boxes -------------------------------------------------------
 // Style bits, combined with |: one button set and at most one icon.
@@ -105,7 +106,8 @@ enum : unsigned {
   MSG_KEYDOWN,       // wparam: virtual-key code
   MSG_KEYUP,
   MSG_SYSKEYDOWN,    // keys with Alt held, and F10: never reach the key table
-  MSG_SYSKEYUP,
+  MSG_SYSKEYUP,      // their releases still clear the key (it may have been
+                     // pressed before Alt went down)
   MSG_LBUTTONDOWN,
   MSG_LBUTTONUP,
   MSG_RBUTTONDOWN,
@@ -168,3 +170,18 @@ void platform_set_cursor(int x, int y);
 int64_t platform_counter_frequency();
 int64_t platform_counter();
 uint32_t platform_milliseconds();
+
+// ---- files ---------------------------------------------------------------
+// Paths are UTF-8. Nothing here ever waits: a FIFO without a writer, or a
+// device, is opened non-blocking and answered at once.
+//
+// Whether the path can be opened for reading (a directory can, on Linux).
+bool platform_file_opens(const char* path);
+// Opens a regular file for binary reading and gives its size in bytes; null
+// for anything else (missing, unreadable, a directory, a FIFO, a device).
+std::FILE* platform_open_regular_file(const char* path, uint64_t* size);
+// The folder of the running program's executable, ending in a separator;
+// "" when it cannot be told.
+const char* platform_program_folder();
+// The working directory, for messages; "" when it cannot be told.
+const char* platform_working_folder();

@@ -1,6 +1,7 @@
 // The message queue on SDL: SDL events become the program's window messages,
 // taken one at a time without waiting. Keys with Alt held, and F10, become
-// system-key messages, which never reach the key table.
+// system-key messages: their presses never reach the key table, their
+// releases still clear it.
 #include <SDL.h>
 
 #include "platform/key_table.h"

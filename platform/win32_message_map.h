@@ -24,7 +24,8 @@ struct Win32Translation {
 // One window message (its number and parameters as Win32 gives them) as the
 // program's records. Keys and mouse buttons, WM_CLOSE: handled here alone.
 // WM_SYSKEYDOWN / WM_SYSKEYUP (keys with Alt held, F10) become system-key
-// records, which never reach the key table, and go on to DefWindowProcA so
+// records (a press never reaches the key table, a release still clears its
+// key: it may have gone down before Alt) and go on to DefWindowProcA so
 // that Alt+F4 and the system menu still work. WM_ACTIVATE and WM_SIZE go on
 // too: DefWindowProcA gives the keyboard focus back on activation.
 Win32Translation win32_translate_message(Win32WindowState& state, unsigned message, uint64_t wparam,

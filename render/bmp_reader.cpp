@@ -28,9 +28,9 @@ constexpr uint32_t bi_rle8 = 1;
 constexpr uint32_t bi_rle4 = 2;
 constexpr uint32_t bi_bitfields = 3;
 
-// A file larger than this is not read into memory: the largest image the
-// reader accepts (256 MiB of RGB, so at most 342 MiB of 32-bit pixels) fits
-// well inside it.
+// More than this is never read into memory: the largest image the reader
+// accepts (256 MiB of RGB, so at most 342 MiB of 32-bit pixels, or a
+// run-length stream of at most 4 bytes a pixel) fits inside it.
 constexpr size_t max_file_bytes = size_t(1) << 30;
 
 uint16_t read_u16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -342,44 +342,85 @@ BmpError decode_rle(const unsigned char* data, size_t size, const bmp_layout& la
   }
 }
 
-// Reads the whole file into a malloc'ed block. Anything that stops the read
-// (missing file, directory, read error, nothing in it) is open_failed.
-BmpError read_whole_file(const char* file_name, unsigned char** data, size_t* size) {
+// How far into the file the headers say the image reaches: the headers, the
+// channel masks, the colour table and the pixel data. A run-length stream
+// is given the most room an image of this size can use (4 bytes for every
+// pixel and every row, as with one-pixel deltas, and the end mark); zero
+// moves past that add nothing. The decoder checks all of it once read.
+uint64_t declared_extent(const unsigned char* data, const bmp_layout& layout, uint32_t header_size,
+                         uint32_t colours_used) {
+  uint64_t header_end = file_header_size + header_size;
+  if (layout.compression == bi_bitfields) header_end += mask_block_size;
+  uint64_t extent = header_end;
+  if (layout.bits <= 8) {
+    const uint64_t entries = colours_used != 0 ? colours_used : uint64_t(1) << layout.bits;
+    const uint64_t palette_end = header_end + entries * (header_size == core_header_size ? 3 : 4);
+    if (palette_end > extent) extent = palette_end;
+  }
+  const uint64_t pixel_offset = read_u32(data + 10);
+  const uint64_t pixels = uint64_t(layout.width) * uint64_t(layout.height);
+  const bool rle = layout.compression == bi_rle8 || layout.compression == bi_rle4;
+  const uint64_t pixel_bytes = rle ? 4 * pixels + 4 * uint64_t(layout.height) + 2
+                                   : row_stride(layout) * uint64_t(layout.height);
+  if (pixel_offset + pixel_bytes > extent) extent = pixel_offset + pixel_bytes;
+  return extent;
+}
+
+// Fills buffer[*length, wanted) from the file; false on a read error.
+bool read_into(std::FILE* file, unsigned char* buffer, size_t wanted, size_t* length) {
+  while (*length < wanted) {
+    const size_t got = std::fread(buffer + *length, 1, wanted - *length, file);
+    if (got == 0) return std::ferror(file) == 0;
+    *length += got;
+  }
+  return true;
+}
+
+// Reads the file's headers, and then only as much of the rest as they say
+// the image needs, into a malloc'ed block. A file the headers already rule
+// out is answered without reading further. Anything that stops the read
+// (missing file, anything but a regular file, read error, nothing in it) is
+// open_failed.
+BmpError read_declared_bytes(const char* file_name, unsigned char** data, size_t* size) {
   *data = nullptr;
   *size = 0;
-  std::FILE* file = std::fopen(file_name, "rb");
+  uint64_t file_size = 0;
+  std::FILE* file = platform_open_regular_file(file_name, &file_size);
   if (file == nullptr) return BmpError::open_failed;
-  size_t capacity = 64 * 1024;
+
+  // The file header and the longest image header.
+  unsigned char head[file_header_size + info_header_size];
   size_t length = 0;
-  unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity));
-  BmpError result = buffer != nullptr ? BmpError::none : BmpError::out_of_memory;
-  while (result == BmpError::none) {
-    if (length == capacity) {
-      if (capacity > max_file_bytes) {
-        result = BmpError::out_of_memory;
-        break;
-      }
-      // One byte past the limit tells a file of exactly the limit from a larger one.
-      size_t grown = capacity * 2 <= max_file_bytes ? capacity * 2 : max_file_bytes + 1;
-      unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
-      if (bigger == nullptr) {
-        result = BmpError::out_of_memory;
-        break;
-      }
-      buffer = bigger;
-      capacity = grown;
-    }
-    size_t got = std::fread(buffer + length, 1, capacity - length, file);
-    length += got;
-    if (got == 0) {
-      if (std::ferror(file) || length == 0) result = BmpError::open_failed;
-      break;
-    }
+  if (!read_into(file, head, sizeof head, &length) || length == 0) {
+    std::fclose(file);
+    return BmpError::open_failed;
   }
-  std::fclose(file);
+  bmp_layout layout;
+  uint32_t header_size = 0;
+  uint32_t colours_used = 0;
+  BmpError result = parse_image_header(head, length, &layout, &header_size, &colours_used);
   if (result != BmpError::none) {
-    std::free(buffer);
+    std::fclose(file);
     return result;
+  }
+
+  uint64_t wanted = declared_extent(head, layout, header_size, colours_used);
+  if (wanted > file_size) wanted = file_size;
+  if (wanted < length) wanted = length;
+  unsigned char* buffer = nullptr;
+  if (wanted <= max_file_bytes) buffer = static_cast<unsigned char*>(std::malloc(size_t(wanted)));
+  if (buffer == nullptr) {
+    std::fclose(file);
+    return BmpError::out_of_memory;
+  }
+  std::memcpy(buffer, head, length);
+  // A file that shrinks while it is read ends the read early; the decoder
+  // then finds what is missing.
+  const bool read = read_into(file, buffer, size_t(wanted), &length);
+  std::fclose(file);
+  if (!read) {
+    std::free(buffer);
+    return BmpError::open_failed;
   }
   *data = buffer;
   *size = length;
@@ -435,7 +476,7 @@ BmpError load_bmp_file(const char* file_name, RgbImage** out) {
   if (file_name == nullptr) return BmpError::open_failed;
   unsigned char* data = nullptr;
   size_t size = 0;
-  BmpError result = read_whole_file(file_name, &data, &size);
+  BmpError result = read_declared_bytes(file_name, &data, &size);
   if (result != BmpError::none) return result;
   result = decode_bmp(data, size, out);
   std::free(data);

@@ -26,7 +26,10 @@ BmpError decode_bmp(const unsigned char* data, size_t size, RgbImage** out);
 std::string bmp_error_message(BmpError error, const char* file_name);
 
 // Reads the named file into memory and decodes it, without showing anything.
-// A missing, unreadable or empty file (or a directory) gives open_failed.
+// The headers are read and checked first, and then only as much of the file
+// as they say the image needs. A missing, unreadable or empty file, or
+// anything but a regular file (a directory, a FIFO, a device), gives
+// open_failed at once.
 BmpError load_bmp_file(const char* file_name, RgbImage** out);
 
 // Reads the named file, decodes it, and on failure shows its message with

@@ -1,13 +1,16 @@
 // Loads the two BMP images of the program into linearly filtered 2-D
 // textures: the font image (cut into glyphs by render/font.cpp) and the
 // surface image. Decoding is left to the BMP reader (render/bmp_reader.h);
-// this file checks that each file exists, uploads what the reader returns,
-// and reports a file that could not be loaded.
+// this file finds the folder that holds the data, checks that each file
+// exists, uploads what the reader returns, and reports a file that could not
+// be loaded.
 #include "render/textures.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "render/bmp_reader.h"
@@ -31,10 +34,47 @@ void upload_rgb_image(const RgbImage& image) {
 
 }  // namespace
 
+int first_data_folder(const std::vector<std::string>& folders) {
+  for (size_t i = 0; i < folders.size(); ++i) {
+    bool both = true;
+    for (const char* name : texture_names) both = both && platform_file_opens((folders[i] + name).c_str());
+    if (both) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::vector<std::string> data_folder_candidates() {
+  std::vector<std::string> folders = {""};
+  const std::string program = platform_program_folder();
+  if (!program.empty()) {
+    folders.push_back(program);
+    // Installed: <prefix>/lib/spindora/spindora beside <prefix>/share/spindora/data/.
+    folders.push_back(program + "../../share/spindora/");
+  }
+  return folders;
+}
+
+std::string find_data_folder() {
+  const std::vector<std::string> folders = data_folder_candidates();
+  const int found = first_data_folder(folders);
+  if (found >= 0) return folders[static_cast<size_t>(found)];
+  // The working directory's own messages follow; this line says where else
+  // the files were looked for.
+  std::string where;
+  for (const std::string& folder : folders) {
+    if (!where.empty()) where += ", ";
+    where += folder.empty() ? std::string(platform_working_folder()) + "/" : folder;
+  }
+  std::fprintf(stderr, "spindora: no data found: %s and %s are in none of %s\n", texture_names[0],
+               texture_names[1], where.c_str());
+  return std::string();
+}
+
 bool load_textures() {
   bool result = true;
+  const std::string folder = find_data_folder();
   for (int index = 0; index < 2; ++index) {
-    RgbImage* image = load_bitmap(texture_names[index]);
+    RgbImage* image = load_bitmap((folder + texture_names[index]).c_str());
     if (image != nullptr) {
       glGenTextures(1, &texture_ids[index]);
       glBindTexture(GL_TEXTURE_2D, texture_ids[index]);
@@ -56,9 +96,8 @@ bool load_textures() {
 RgbImage* load_bitmap(const char* name) {
   if (name == nullptr) return nullptr;
   // Existence test only: a file that cannot be opened is reported by the
-  // caller's message alone, without one from the reader.
-  std::FILE* file = std::fopen(name, "r");
-  if (file == nullptr) return nullptr;
-  std::fclose(file);
+  // caller's message alone, without one from the reader. The test never
+  // waits (a FIFO opens at once and is then refused by the reader).
+  if (!platform_file_opens(name)) return nullptr;
   return read_bmp_file(name);
 }

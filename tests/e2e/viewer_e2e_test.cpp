@@ -92,6 +92,36 @@ TEST_F(Viewer, HelpIsShownOnlyWhileHIsHeld) {
   EXPECT_LT(after.differing(before, 40), 50) << "the help stayed after H was released";
 }
 
+TEST_F(Viewer, KeysLetGoWhileAltIsHeldStopActing) {
+  stop_animation();
+  auto below_top_row = [&](int frames) {
+    app->wait_frames(frames);
+    return x.screenshot(0, 16, 800, 584);
+  };
+  Screenshot before = below_top_row(3);
+  // Up and H held, then Alt pressed, Up and H let go, Alt let go.
+  x.key_down("Up");
+  x.key_down("h");
+  Screenshot flying = below_top_row(5);
+  EXPECT_GT(flying.differing(before, 30), 1000) << "Up did not fly forward";
+  x.key_down("Alt_L");
+  app->wait_frames(2);
+  x.key_up("Up");
+  x.key_up("h");
+  app->wait_frames(2);
+  x.key_up("Alt_L");
+  Screenshot stopped = below_top_row(5);
+  Screenshot later = below_top_row(10);
+  // Still, up to noise: near the camera, a few texels at a surface's rim
+  // were seen to change between frames of the sanitizer build; flying on
+  // changes a few hundred thousand pixels.
+  EXPECT_LT(later.differing(stopped, 40), 300) << "the camera kept flying with nothing held";
+  // Had H stayed down, the help would be on now and gone after a plain tap.
+  press(x, *app, "h");
+  Screenshot after_tap = below_top_row(5);
+  EXPECT_LT(after_tap.differing(later, 40), 50) << "the help stayed on";
+}
+
 TEST_F(Viewer, TogglesChangeThePictureAsTheyShould) {
   stop_animation();
   x.key_down("1");  // the cylinder alone, facing the camera

@@ -3,11 +3,17 @@
 // Suite compared with reference decodes made by ImageMagick.
 #include "render/bmp_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -682,6 +688,70 @@ TEST(bmp_reader, large_file_is_read_whole) {
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(bytes(image->pixels, image->pixels + expected.size()), expected);
   free_rgb_image(image);
+}
+
+// A FIFO opens for reading only once a writer comes: the reader must refuse
+// it at once instead. Should the open wait after all, a writer is let in
+// after a generous bound so that the test ends and fails.
+TEST(bmp_reader, a_fifo_is_refused_without_waiting_for_a_writer) {
+  const std::string name = testing::TempDir() + "bmp_reader_fifo.bmp";
+  std::remove(name.c_str());
+  ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+  std::future<BmpError> result = std::async(std::launch::async, [&] {
+    RgbImage* image = nullptr;
+    BmpError error = load_bmp_file(name.c_str(), &image);
+    free_rgb_image(image);
+    return error;
+  });
+  const bool answered = result.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  if (!answered) close(open(name.c_str(), O_WRONLY | O_NONBLOCK));
+  EXPECT_TRUE(answered) << "the reader waited in open() for a writer";
+  EXPECT_EQ(result.get(), BmpError::open_failed);
+  std::remove(name.c_str());
+}
+
+// A 2 GiB file (sparse: only its first blocks hold anything) is answered
+// from its header: a small image is read as far as its pixels go, a header
+// that rules the file out is answered before anything else is read. Reading
+// the whole file would give out_of_memory (past the 1 GiB cap) and take a
+// gigabyte of memory on the way.
+TEST(bmp_reader, a_huge_file_is_read_only_as_far_as_its_header_says) {
+  bytes expected;
+  const bytes square = square_rgb24(&expected);
+  struct Case {
+    const char* label;
+    size_t at;       // field changed, 0 for none
+    uint32_t value;
+    BmpError error;
+  };
+  const Case cases[] = {
+      {"a 256 x 256 image", 0, 0, BmpError::none},
+      {"a header of 20 bytes", at_header_size, 20, BmpError::unknown_format},
+      {"a side past the cap", at_width, 20000, BmpError::out_of_memory},
+  };
+  const std::string name = testing::TempDir() + "bmp_reader_huge.bmp";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bytes file = square;
+    if (c.at != 0) set_u32(&file, c.at, c.value);
+    {
+      std::ofstream out(name, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    ASSERT_EQ(truncate(name.c_str(), 2LL << 30), 0);
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    RgbImage* image = nullptr;
+    EXPECT_EQ(load_bmp_file(name.c_str(), &image), c.error);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak memory grew by " << after.ru_maxrss - before.ru_maxrss << " KiB";
+    if (c.error == BmpError::none) {
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(bytes(image->pixels, image->pixels + expected.size()), expected);
+    }
+    free_rgb_image(image);
+  }
+  std::remove(name.c_str());
 }
 
 // ---- real-world files ------------------------------------------------------

@@ -186,13 +186,14 @@ struct ProcCase {
   unsigned char expected;
 };
 
-TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeys) {
+TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeyPresses) {
   const ProcCase cases[] = {
       {{MSG_KEYDOWN, 'L', 0}, 'L', 1},
       {{MSG_KEYUP, 'L', 0}, 'L', 0},
       {{MSG_KEYDOWN, VK_F1, 0}, VK_F1, 1},
       {{MSG_SYSKEYDOWN, 'P', 0}, 'P', 0},  // Alt held
       {{MSG_SYSKEYDOWN, VK_F10, 0}, VK_F10, 0},
+      {{MSG_SYSKEYUP, VK_UP, 0}, VK_UP, 0},  // let go while Alt is held
       {{MSG_LBUTTONDOWN, 0, 0}, VK_LBUTTON, 1},
       {{MSG_LBUTTONUP, 0, 0}, VK_LBUTTON, 0},
       {{MSG_RBUTTONDOWN, 0, 0}, VK_RBUTTON, 1},
@@ -200,7 +201,8 @@ TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeys) {
   };
   for (const ProcCase& c : cases) {
     release_all_keys();
-    if (c.message.type == MSG_KEYUP || c.message.type == MSG_LBUTTONUP || c.message.type == MSG_RBUTTONUP) {
+    if (c.message.type == MSG_KEYUP || c.message.type == MSG_SYSKEYUP || c.message.type == MSG_LBUTTONUP ||
+        c.message.type == MSG_RBUTTONUP) {
       keys[c.slot] = 1;
     }
     window_proc(c.message);
@@ -300,7 +302,7 @@ TEST(KeyTable, SdlKeysBecomeVirtualKeyCodes) {
   }
 }
 
-TEST(KeyTable, AltHeldAltItselfAndF10BecomeSystemKeysThatNeverReachTheTable) {
+TEST(KeyTable, AltHeldAltItselfAndF10BecomeSystemKeysWhosePressesNeverReachTheTable) {
   struct Case {
     int vk;
     bool alt;
@@ -318,9 +320,11 @@ TEST(KeyTable, AltHeldAltItselfAndF10BecomeSystemKeysThatNeverReachTheTable) {
     unsigned type = key_message_type(c.vk, c.alt, c.down);
     EXPECT_EQ(type, c.type) << "vk " << c.vk << " alt " << c.alt << " down " << c.down;
     std::memset(keys, 0, sizeof keys);
+    release_all_keys();
+    if (!c.down) keys[c.vk] = 1;  // held from before Alt went down
     window_proc(Message{type, static_cast<uintptr_t>(c.vk), 0});
-    if (c.type == MSG_SYSKEYDOWN) {
-      EXPECT_EQ(keys[c.vk], 0);
+    if (c.type == MSG_SYSKEYDOWN || c.type == MSG_SYSKEYUP) {
+      EXPECT_EQ(keys[c.vk], 0) << "vk " << c.vk << " down " << c.down;
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -253,6 +254,10 @@ INSTANTIATE_TEST_SUITE_P(
         // fopen(name, "r") opens a directory on Linux, so the existence test
         // passes it on and the reader is the one to find it unreadable.
         UnusableCase{"Directory", [] { fs::create_directory("data/font.bmp"); },
+                     "Failed to open DIB file data/font.bmp.\n"},
+        // A FIFO opens at once without a writer (nothing waits for one) and
+        // is no regular file, so the reader refuses it as it does a directory.
+        UnusableCase{"Fifo", [] { ASSERT_EQ(mkfifo("data/font.bmp", 0600), 0); },
                      "Failed to open DIB file data/font.bmp.\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -291,6 +296,60 @@ TEST_F(TexturesTest, LoadBitmapHasNoMessageOfItsOwn) {
   EXPECT_EQ(std::vector<unsigned char>(image->pixels, image->pixels + earth_picture.rgb.size()), earth_picture.rgb);
   free_rgb_image(image);
   EXPECT_TRUE(fake_platform.boxes.empty());
+}
+
+// Which folder the data is read from: the first in which both files open.
+// A FIFO counts as there (it is refused when read, not passed over), and a
+// folder with one file alone does not.
+TEST_F(TexturesTest, TheDataFolderIsTheFirstThatHoldsBothFiles) {
+  struct Case {
+    const char* label;
+    std::vector<const char*> files;  // under folders a/, b/ and c/
+    int expected;
+  };
+  const Case cases[] = {
+      {"all three", {"a/data/font.bmp", "a/data/earth.bmp", "b/data/font.bmp", "b/data/earth.bmp"}, 0},
+      {"the second", {"b/data/font.bmp", "b/data/earth.bmp", "c/data/font.bmp", "c/data/earth.bmp"}, 1},
+      {"one file alone is passed over", {"a/data/font.bmp", "b/data/earth.bmp", "c/data/font.bmp",
+                                         "c/data/earth.bmp"}, 2},
+      {"none", {"a/data/font.bmp", "b/data/earth.bmp"}, -1},
+  };
+  const std::vector<std::string> folders = {"a/", "b/", "c/"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const char* folder : {"a", "b", "c"}) {
+      fs::remove_all(folder);
+      fs::create_directories(std::string(folder) + "/data");
+    }
+    for (const char* file : c.files) write_file(file, bmp_bytes(font_picture));
+    EXPECT_EQ(first_data_folder(folders), c.expected);
+  }
+  fs::remove("a/data/font.bmp");
+  ASSERT_EQ(mkfifo("a/data/font.bmp", 0600), 0);
+  write_file("a/data/earth.bmp", bmp_bytes(earth_picture));
+  EXPECT_EQ(first_data_folder(folders), 0) << "a FIFO was passed over";
+}
+
+// No folder has the data: one line on stderr names the working directory
+// and the other folders looked in; the working directory's messages follow.
+TEST_F(TexturesTest, NoDataAnywhereWritesOneLineNamingWhereItLooked) {
+  write_file("data/font.bmp", bmp_bytes(font_picture));  // one file alone
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(load_textures());
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> folders = data_folder_candidates();
+  ASSERT_EQ(folders.size(), 3u);
+  EXPECT_EQ(folders[0], "");
+  const std::string line = "spindora: no data found: data/font.bmp and data/earth.bmp are in none of " +
+                           fs::current_path().string() + "/, " + folders[1] + ", " + folders[2] + "\n";
+  EXPECT_EQ(err, line);
+  expect_boxes({{load_failed, "data/earth.bmp", BOX_OK | BOX_ICON_ERROR}});
+
+  // With both files there is no line.
+  write_file("data/earth.bmp", bmp_bytes(earth_picture));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(load_textures());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // The repository's own data files, read from the source tree.

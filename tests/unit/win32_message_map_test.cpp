@@ -100,14 +100,42 @@ TEST_F(Win32Messages, SystemKeysNeverReachTheKeyTableAndGoOnToTheSystem) {
     EXPECT_EQ(up.message[0].type, static_cast<unsigned>(MSG_SYSKEYUP));
     EXPECT_TRUE(up.pass_on);
   }
-  // A release that comes as a system key (Alt pressed while T was held)
-  // leaves the table alone; the plain release that follows clears it.
-  deliver(WM_KEYDOWN_, 'T');
-  frame_saw_keys();
-  deliver(WM_SYSKEYUP_, 'T');
-  EXPECT_EQ(keys['T'], 1);
-  deliver(WM_KEYUP_, 'T');
-  EXPECT_EQ(keys['T'], 0);
+}
+
+TEST_F(Win32Messages, AKeyLetGoWhileAltIsHeldIsReleased) {
+  // Up held, Alt pressed, Up let go (a system key), Alt let go: nothing stays
+  // down, and Alt's own messages still go on to the system.
+  struct Step {
+    unsigned message;
+    uint64_t wparam;
+    bool frame_after;  // a frame runs after this message
+  };
+  const std::vector<std::vector<Step>> sequences = {
+      {{WM_KEYDOWN_, VK_UP, true}, {WM_SYSKEYDOWN_, VK_MENU, true}, {WM_SYSKEYUP_, VK_UP, true},
+       {WM_SYSKEYUP_, VK_MENU, true}},
+      // Alt let go first: Up's release is a plain one again.
+      {{WM_KEYDOWN_, VK_UP, true}, {WM_SYSKEYDOWN_, VK_MENU, true}, {WM_SYSKEYUP_, VK_MENU, true},
+       {WM_KEYUP_, VK_UP, true}},
+      // Everything between two frames: Up still counts for one frame.
+      {{WM_KEYDOWN_, VK_UP, false}, {WM_SYSKEYDOWN_, VK_MENU, false}, {WM_SYSKEYUP_, VK_UP, false},
+       {WM_SYSKEYUP_, VK_MENU, true}},
+  };
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    SCOPED_TRACE(i);
+    release_all_keys();
+    bool seen_down = false;
+    for (const Step& step : sequences[i]) {
+      Win32Translation out = deliver(step.message, step.wparam, 0x20380001);
+      if (step.message == WM_SYSKEYDOWN_ || step.message == WM_SYSKEYUP_) {
+        EXPECT_TRUE(out.pass_on) << "system keys must still reach DefWindowProcA";
+      }
+      seen_down = seen_down || keys[VK_UP] != 0;
+      if (step.frame_after) frame_saw_keys();
+    }
+    EXPECT_TRUE(seen_down) << "the press was lost";
+    unsigned char none[256] = {};
+    EXPECT_EQ(std::memcmp(keys, none, sizeof keys), 0) << "a key stayed down";
+  }
 }
 
 TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTheHighWord) {

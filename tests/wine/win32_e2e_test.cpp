@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
@@ -142,6 +143,22 @@ class Wine : public ::testing::Test {
     return s;
   }
 
+  // No to the start question, then OK to each box of these captions in
+  // this order, then the program ends with exit code 0.
+  void answer_boxes_then_exit(const std::vector<std::string>& captions) {
+    Window question = x->wait_for_window("Start FullScreen?", 60);
+    ASSERT_NE(question, 0u) << app->output();
+    x->answer_box(question, false, no_key);
+    for (const std::string& caption : captions) {
+      Window box = x->wait_for_window(caption, 60);
+      ASSERT_NE(box, 0u) << "no box captioned " << caption;
+      x->answer_box(box, true, no_key);
+      ASSERT_TRUE(x->wait_for_no_window(caption)) << caption;
+    }
+    ASSERT_TRUE(app->wait_exit()) << "the program did not end after the messages";
+    EXPECT_EQ(app->exit_code(), 0) << app->output();
+  }
+
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
   std::string folder, prefix;
@@ -208,6 +225,26 @@ TEST_F(Wine, ADigitLTAndHChangeThePicture) {
   EXPECT_GT(help.count(165, 80, 60, 16, white_text), before.count(165, 80, 60, 16, white_text) + 20)
       << "no \"Control keys:\" line";
   EXPECT_LT(after.differing(before, 40), 300) << "the help stayed after H was released";
+}
+
+// Up held, Alt pressed, Up let go (WM_SYSKEYUP), Alt let go: the camera
+// stops, as it does when Up is let go alone.
+TEST_F(Wine, AKeyLetGoWhileAltIsHeldStopsActing) {
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("a");
+  Screenshot before = view();
+  x->key_down("Up");
+  Screenshot flying = view(6);
+  EXPECT_GT(flying.differing(before, 30), 1000) << "Up did not fly forward";
+  x->key_down("Alt_L");
+  app->wait_frames(3, 30);
+  x->key_up("Up");
+  app->wait_frames(3, 30);
+  x->key_up("Alt_L");
+  ASSERT_TRUE(app->wait_frames(4, 30)) << "nothing drawn after Alt was let go";
+  Screenshot stopped = view(6);
+  EXPECT_TRUE(stands_still(stopped)) << "the camera kept flying with nothing held";
 }
 
 // On a desktop the window is anywhere: the cursor is read and parked in
@@ -393,6 +430,46 @@ TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
   ASSERT_TRUE(app->wait_exit());
   EXPECT_EQ(app->exit_code(), 0) << app->output();
   run("rm -rf '" + unpacked + "'");
+}
+
+// A Unix FIFO reaches the Windows program through Wine, which opens it
+// without waiting for a writer and shows it as a pipe: it is refused at
+// once, with the same messages as on Linux.
+TEST_F(Wine, AFifoInPlaceOfAnImageIsRefusedAtOnce) {
+  std::string data = make_temp_dir();
+  ASSERT_EQ(run("mkdir -p '" + data + "/data' && cp '" + source_dir() + "/data/font.bmp' '" + data +
+                "/data/' && mkfifo '" + data + "/data/earth.bmp'"),
+            0);
+  start(1024, 768, data);
+  answer_boxes_then_exit({"Error", "data/earth.bmp", "ERROR"});
+  run("rm -rf '" + data + "'");
+}
+
+// The unpacked program started from another folder finds the data beside
+// it; with no data anywhere, one line on stderr says where it looked.
+TEST_F(Wine, TheProgramFindsItsDataBesideItFromAnotherFolder) {
+  std::string unpacked = make_temp_dir();
+  ASSERT_EQ(run("unzip -q '" + std::string(SPINDORA_WINDOWS_ZIP) + "' -d '" + unpacked + "'"), 0);
+  std::string elsewhere = make_temp_dir();
+  start(1024, 768, elsewhere, unpacked + "/spindora/spindora.exe");
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  EXPECT_GT(lit_pixels(shot(6), cell(0, 0)), 9000) << "no gallery drawn";
+  EXPECT_EQ(app->output().find("no data found"), std::string::npos) << app->output();
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  run("rm -rf '" + unpacked + "' '" + elsewhere + "'");
+}
+
+TEST_F(Wine, AStartThatFindsNoDataSaysWhereItLooked) {
+  std::string empty = make_temp_dir();
+  start(1024, 768, empty);
+  answer_boxes_then_exit({"data/font.bmp", "data/earth.bmp", "ERROR"});
+  const std::string out = app->output();
+  EXPECT_NE(out.find("spindora: no data found: data/font.bmp and data/earth.bmp are in none of "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("share/spindora/"), std::string::npos) << out;
+  run("rm -rf '" + empty + "'");
 }
 
 }  // namespace
