@@ -41,6 +41,12 @@ struct MaterialState {
 struct TextureInfo {
   bool has_image = false;
   GLint min_filter = GL_NEAREST_MIPMAP_LINEAR;
+  // A side that is not a power of two: WebGL 1 cannot repeat such a
+  // texture, so GLES clamps it to the edge and the shader repeats the
+  // coordinates itself where GL would repeat.
+  bool odd_size = false;
+  GLint wrap_s = GL_REPEAT;
+  GLint wrap_t = GL_REPEAT;
 };
 
 struct MatrixStack {
@@ -68,6 +74,7 @@ struct DrawUniforms {
   float point_size;
   int points;
   float viewport[4];
+  float repeat[2];  // 1 on an axis where the shader repeats the coordinates
 };
 
 constexpr GLenum no_primitive = 0xffff;

@@ -96,11 +96,14 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D u_texture;
+uniform vec2 u_repeat;
 varying vec4 v_color;
 varying vec2 v_texcoord;
 void main() {
 #ifdef TEXTURING
-  gl_FragColor = v_color * texture2D(u_texture, v_texcoord);
+  // 0 leaves the coordinate exactly as it is.
+  vec2 uv = mix(v_texcoord, fract(v_texcoord), u_repeat);
+  gl_FragColor = v_color * texture2D(u_texture, uv);
 #else
   gl_FragColor = v_color;
 #endif
@@ -112,12 +115,12 @@ enum Variant { V_LIGHTING = 1, V_POSITIONAL = 2, V_TEXTURING = 4, V_POINTS = 8 }
 enum Location {
   L_MVP, L_MODELVIEW, L_NORMAL_MATRIX, L_NORMALIZE, L_LIGHT_VECTOR, L_HALF_VECTOR, L_SCENE_COLOR,
   L_AMBIENT_PRODUCT, L_DIFFUSE_PRODUCT, L_SPECULAR_PRODUCT, L_ATTENUATION, L_SHININESS, L_POINT_SIZE,
-  L_VIEWPORT, L_TEXTURE, L_COUNT
+  L_VIEWPORT, L_REPEAT, L_TEXTURE, L_COUNT
 };
 const char* const location_names[L_COUNT] = {
     "u_mvp", "u_modelview", "u_normal_matrix", "u_normalize", "u_light_vector", "u_half_vector",
     "u_scene_color", "u_ambient_product", "u_diffuse_product", "u_specular_product", "u_attenuation",
-    "u_shininess", "u_point_size", "u_viewport", "u_texture"};
+    "u_shininess", "u_point_size", "u_viewport", "u_repeat", "u_texture"};
 
 enum Attribute { A_POSITION, A_NORMAL, A_COLOR, A_TEXCOORD, A_LIT_POSITION };
 
@@ -219,6 +222,11 @@ DrawUniforms uniforms_of(const Gl11State& s) {
   std::memcpy(u.modelview, modelview.m, sizeof u.modelview);
   // An incomplete texture leaves texturing off, as GL 1.1 has it.
   u.texturing = s.texture_2d && texture_complete(s);
+  if (u.texturing) {
+    const TextureInfo& info = s.textures.find(s.bound_texture)->second;
+    u.repeat[0] = info.odd_size && info.wrap_s == GL_REPEAT ? 1.0f : 0.0f;
+    u.repeat[1] = info.odd_size && info.wrap_t == GL_REPEAT ? 1.0f : 0.0f;
+  }
   u.point_size = s.point_size;
   u.lighting = s.lighting;
   if (!s.lighting) return u;
@@ -276,6 +284,7 @@ void send_uniforms(ShaderProgram& p, const DrawUniforms& u) {
   }
   SEND_IF_CHANGED(point_size, gles.Uniform1f(at[L_POINT_SIZE], u.point_size))
   if (u.points) SEND_IF_CHANGED(viewport, gles.Uniform4fv(at[L_VIEWPORT], 1, u.viewport))
+  if (u.texturing) SEND_IF_CHANGED(repeat, gles.Uniform2fv(at[L_REPEAT], 1, u.repeat))
   // A variant always has the same features, so what it leaves unsent it
   // never reads.
   p.sent = u;

@@ -61,6 +61,7 @@
   X(void, TexParameteri, (unsigned target, unsigned pname, int param))                                           \
   X(void, Uniform1f, (int location, float v0))                                                                   \
   X(void, Uniform1i, (int location, int v0))                                                                     \
+  X(void, Uniform2fv, (int location, int count, const float* value))                                             \
   X(void, Uniform3fv, (int location, int count, const float* value))                                             \
   X(void, Uniform4fv, (int location, int count, const float* value))                                             \
   X(void, UniformMatrix3fv, (int location, int count, unsigned char transpose, const float* value))              \

@@ -64,10 +64,15 @@ void do_tex_parameter(Gl11State& s, GLenum target, GLenum pname, GLint param) {
     set_error(s, GL_INVALID_ENUM);
     return;
   }
-  if (pname == GL_TEXTURE_MIN_FILTER) s.textures[s.bound_texture].min_filter = param;
-  // GL 1.1's GL_CLAMP samples the border colour at the edge; the closest
-  // GLES has is clamping to the edge.
-  if ((pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) && param == GL_CLAMP) param = GL_CLAMP_TO_EDGE;
+  TextureInfo& info = s.textures[s.bound_texture];
+  if (pname == GL_TEXTURE_MIN_FILTER) info.min_filter = param;
+  if (pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) {
+    // GL 1.1's GL_CLAMP samples the border colour at the edge; the closest
+    // GLES has is clamping to the edge.
+    if (param == GL_CLAMP) param = GL_CLAMP_TO_EDGE;
+    (pname == GL_TEXTURE_WRAP_S ? info.wrap_s : info.wrap_t) = param;
+    if (info.odd_size) param = GL_CLAMP_TO_EDGE;
+  }
   if (prepare_gles(s)) gles.TexParameteri(GL_TEXTURE_2D, pname, param);
 }
 
@@ -92,7 +97,19 @@ void do_tex_image(Gl11State& s, GLenum target, GLint level, GLint internal_forma
     return;
   }
   if (!prepare_gles(s)) return;
-  if (level == 0) s.textures[s.bound_texture].has_image = true;
+  if (level == 0) {
+    TextureInfo& info = s.textures[s.bound_texture];
+    info.has_image = true;
+    const auto power_of_two = [](GLsizei n) { return n > 0 && (n & (n - 1)) == 0; };
+    info.odd_size = !power_of_two(width) || !power_of_two(height);
+    if (info.odd_size) {
+      gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+      gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, info.wrap_s);
+      gles.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, info.wrap_t);
+    }
+  }
   if (base == format || !pixels) {
     gles.PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     gles.TexImage2D(GL_TEXTURE_2D, level, static_cast<int>(base), width, height, 0, base, GL_UNSIGNED_BYTE,
