@@ -64,6 +64,7 @@ int run_export_command(const CommandLine& command) {
     return fail("--export " + path + ": the file name must end in .stl or .obj", exit_usage);
   }
   std::string error;
+  install_default_profile();
   if (!command.curve_path.empty() && !load_curve(command.curve_path, &error)) return fail(error, exit_failure);
 
   const SurfaceShape shape{command.surface, false, 0.0f};

@@ -18,6 +18,7 @@
 #include "surface/surface_files.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -68,6 +69,18 @@ bool sample_profile(const SurfaceShape& shape, int rows, std::vector<Vec3f>* sam
   return true;
 }
 
+// How near two points of the profile, or a point and the axis, count as
+// one: a millionth of the profile's extent, far above float rounding (the
+// sphere's last sample is 2e-7 off the axis) and far below any feature.
+double axis_tolerance(const std::vector<Vec3f>& samples) {
+  double extent = 0.0;
+  for (const Vec3f& p : samples) {
+    extent = std::fmax(extent, std::fabs(static_cast<double>(p.x)));
+    extent = std::fmax(extent, radius_of(p));
+  }
+  return extent * 1e-6;
+}
+
 // The stations of the solid and whether it closes by itself.
 struct Plan {
   std::vector<Station> stations;
@@ -78,12 +91,7 @@ struct Plan {
 bool plan_solid(const SurfaceShape& shape, int rows, Plan* plan, std::string* error) {
   std::vector<Vec3f> samples;
   if (!sample_profile(shape, rows, &samples, error)) return false;
-  double extent = 0.0;
-  for (const Vec3f& p : samples) {
-    extent = std::fmax(extent, std::fabs(static_cast<double>(p.x)));
-    extent = std::fmax(extent, radius_of(p));
-  }
-  const double tolerance = extent * 1e-6;
+  const double tolerance = axis_tolerance(samples);
   std::vector<Station>& st = plan->stations;
   for (const Vec3f& p : samples) {
     Station s{p, radius_of(p) <= tolerance};
@@ -339,13 +347,18 @@ void TextOut::line(const char* format, ...) {
   if (n < 0 || !user_file_write(file, text, static_cast<size_t>(n < 511 ? n : 511), &error)) failed = true;
 }
 
-void write_ring_vertices(TextOut& out, const MeshWork& work, const Placement& placement, int j) {
+// Writes ring j's vertices with their texture coordinates; true when the
+// ring is one point (the profile on the axis, within the tolerance).
+bool write_ring_vertices(TextOut& out, const MeshWork& work, const Placement& placement, double tolerance, int j) {
   const Vec3f* r = ring(work, j);
   const float v = ring_v(work, j);
+  bool collapsed = true;
   for (int k = 0; k <= work.segments; ++k) {
     const Vec3f p = place(placement, r[k]);
+    collapsed = collapsed && distance(r[k], r[0]) <= tolerance;
     out.line("v %.9g %.9g %.9g\nvt %.9g %.9g\n", p.x, p.y, p.z, work.u[k], v);
   }
+  return collapsed;
 }
 
 void write_ring_normals(TextOut& out, const MeshWork& work, const Placement& placement, int j) {
@@ -381,8 +394,8 @@ bool finish_text(TextOut& out, const std::string& path, std::string* error) {
   return true;
 }
 
-bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
-                    const std::string& mtl_name, std::string* error) {
+bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double scale, double tolerance,
+                    const std::string& path, const std::string& mtl_name, std::string* error) {
   MeshWork work;
   if (!take_mesh_work(work, rows, segments, true)) {
     *error = "out of memory";
@@ -396,11 +409,14 @@ bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double sc
   const Placement placement{static_cast<float>(scale), shape.kind == 5};
   out.line("# Spindora: %s, %d rows x %d segments\n", file_surface_names[shape.kind], rows, segments);
   out.line("mtllib %s\n", mtl_name.c_str());
-  out.line("o %s\n", file_surface_names[shape.kind]);
+  std::string object = file_surface_names[shape.kind];
+  for (char& c : object) c = c == ' ' ? '-' : c;  // one word for the readers
+  out.line("o %s\n", object.c_str());
   // Rings, normals and their order as the smooth builder makes them.
-  for (int j = 0; j <= 2 && j <= rows; ++j) {
+  std::vector<bool> collapsed(static_cast<size_t>(rows) + 1);
+  for (int j = 0; j <= 2; ++j) {
     shape_ring(work, shape, j);
-    write_ring_vertices(out, work, placement, j);
+    collapsed[static_cast<size_t>(j)] = write_ring_vertices(out, work, placement, tolerance, j);
   }
   build_face_normals(work, 0);
   build_face_normals(work, 1);
@@ -410,7 +426,7 @@ bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double sc
   write_ring_normals(out, work, placement, 1);
   for (int j = 1; j <= rows - 2 && !out.failed; ++j) {
     shape_ring(work, shape, j + 2);
-    write_ring_vertices(out, work, placement, j + 2);
+    collapsed[static_cast<size_t>(j) + 2] = write_ring_vertices(out, work, placement, tolerance, j + 2);
     build_face_normals(work, j + 1);
     build_vertex_normals(work, j + 1);
     write_ring_normals(out, work, placement, j + 1);
@@ -419,14 +435,25 @@ bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double sc
   write_ring_normals(out, work, placement, rows);
   release_mesh_work(work);
   // The quads in the builders' corner order: (k + 1, j), (k + 1, j + 1),
-  // (k, j + 1), (k, j); vertex, texture and normal share one index.
+  // (k, j + 1), (k, j); vertex, texture and normal share one index. Next to
+  // a ring that is one point a quad has two equal corners and is written as
+  // the triangle it is; between two such rings there is nothing.
   out.line("usemtl spindora\ns 1\n");
   const long columns = segments + 1;
   for (int j = 0; j < rows && !out.failed; ++j) {
+    const bool lower_point = collapsed[static_cast<size_t>(j)];
+    const bool upper_point = collapsed[static_cast<size_t>(j) + 1];
+    if (lower_point && upper_point) continue;
     for (int k = 0; k < segments; ++k) {
       const long a = j * columns + k + 2, b = (j + 1) * columns + k + 2, c = (j + 1) * columns + k + 1,
                  d = j * columns + k + 1;
-      out.line("f %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld\n", a, a, a, b, b, b, c, c, c, d, d, d);
+      if (lower_point) {
+        out.line("f %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld\n", a, a, a, b, b, b, c, c, c);
+      } else if (upper_point) {
+        out.line("f %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld\n", a, a, a, b, b, b, d, d, d);
+      } else {
+        out.line("f %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld %ld/%ld/%ld\n", a, a, a, b, b, b, c, c, c, d, d, d);
+      }
     }
   }
   return finish_text(out, path, error);
@@ -441,10 +468,10 @@ bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, 
     *error = "no such surface or resolution";
     return false;
   }
-  {
-    std::vector<Vec3f> samples;
-    if (!sample_profile(shape, rows, &samples, error)) return false;
-  }
+  std::vector<Vec3f> samples;
+  if (!sample_profile(shape, rows, &samples, error)) return false;
+  const double tolerance = axis_tolerance(samples);
+  samples = std::vector<Vec3f>();
   std::vector<unsigned char> png;
   if (!encode_png(texture.pixels, texture.width, texture.height, &png)) {
     *error = png_path + ": the texture could not be encoded";
@@ -467,7 +494,7 @@ bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, 
     platform_remove_file(png_path);
     return false;
   }
-  if (!write_obj_text(shape, rows, segments, scale, obj_path, file_name_of(mtl_path), error)) {
+  if (!write_obj_text(shape, rows, segments, scale, tolerance, obj_path, file_name_of(mtl_path), error)) {
     platform_remove_file(png_path);
     platform_remove_file(mtl_path);
     return false;
