@@ -56,12 +56,10 @@ bool encode_frame_png(int width, int height, std::vector<unsigned char>* out, st
     *error = "out of memory for the picture";
     return false;
   }
-  // Packed rows, whatever the width; the pack alignment is put back after.
-  GLint alignment = 4;
-  glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+  // Packed rows, whatever the width. Nothing else reads pixels back, so the
+  // pack alignment can stay at 1.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   if (!encode_png(pixels.data(), width, height, out)) {
     *error = "the picture could not be encoded as PNG";
     return false;
