@@ -114,6 +114,7 @@ void save_frame_picture() {
     platform_remove_file(paths[0]);
     ok = false;
   }
-  const std::string text = ok ? "saved the picture " + paths[0] : "F12: picture not saved: " + error;
+  const std::string text =
+      ok ? "saved " + file_name_of(paths[0]) + " in " + folder_of(paths[0]) : "F12: picture not saved: " + error;
   set_status_line(text.c_str());
 }
