@@ -13,6 +13,7 @@
 #include "render/rgb_image.h"
 #include "state/profile.h"
 #include "surface/surface_files.h"
+#include "viewer/viewer_frame.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int run_export_command(const CommandLine& command) {
   install_default_profile();
   if (!command.curve_path.empty() && !load_curve(command.curve_path, &error)) return fail(error, exit_failure);
 
-  const SurfaceShape shape{command.surface, false, 0.0f};
+  const SurfaceShape shape{command.surface, false, 0.0f, surface_names[command.surface]};
   if (extension == ".stl") {
     if (!write_stl(shape, command.rows, command.segments, command.scale, path, &error)) {
       return fail(error, exit_failure);

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <new>
 
+#include "platform/user_file_record.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -105,61 +106,35 @@ bool platform_output_folder(std::string* folder, std::string* error) {
   return make_folders(*folder, error);
 }
 
-bool platform_new_output_files(const char* what, const std::vector<std::string>& extensions,
-                               std::vector<std::string>* paths, std::string* error) {
-  std::string folder;
-  if (!platform_output_folder(&folder, error)) return false;
+const char folder_separator = '/';
+
+NameTaken take_name(const std::string& path, const std::string& folder, std::string* error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    close(fd);
+    return NameTaken::made;
+  }
+  if (errno == EEXIST) return NameTaken::exists;
+  *error = reason("write in the output folder", folder, errno);
+  return NameTaken::failed;
+}
+
+std::string local_time_stamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = folder + "/" + what + "-" + stamp;
-  for (int number = 1; number < 10000; ++number) {
-    const std::string base = number == 1 ? stem : stem + "-" + std::to_string(number);
-    paths->clear();
-    bool taken = false;
-    for (const std::string& extension : extensions) {
-      const std::string path = base + extension;
-      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0) {
-        const int open_error = errno;
-        for (const std::string& made : *paths) unlink(made.c_str());
-        paths->clear();
-        if (open_error == EEXIST) {
-          taken = true;
-          break;
-        }
-        *error = reason("write in the output folder", folder, open_error);
-        return false;
-      }
-      close(fd);
-      paths->push_back(path);
-    }
-    if (!taken) return true;
-  }
-  *error = "cannot find a free name for " + stem + " in the output folder";
-  return false;
+  return stamp;
 }
 
 void platform_remove_file(const std::string& path) { unlink(path.c_str()); }
 
-struct UserFile {
-  std::string target;
-  std::string temporary;
-  int fd;
-  bool failed;
-  std::string failure;
-  size_t used;
-  unsigned char buffer[256 * 1024];
-};
-
-namespace {
-
-bool flush_buffer(UserFile* file) {
+bool flush_user_file(UserFile* file) {
+  const int fd = static_cast<int>(file->handle);
   size_t done = 0;
   while (done < file->used) {
-    const ssize_t n = ::write(file->fd, file->buffer + done, file->used - done);
+    const ssize_t n = ::write(fd, file->buffer + done, file->used - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       file->failed = true;
@@ -172,8 +147,10 @@ bool flush_buffer(UserFile* file) {
   return true;
 }
 
+namespace {
+
 void discard(UserFile* file) {
-  if (file->fd >= 0) close(file->fd);
+  if (file->handle >= 0) close(static_cast<int>(file->handle));
   unlink(file->temporary.c_str());
   delete file;
 }
@@ -196,8 +173,8 @@ UserFile* user_file_begin(const std::string& path, std::string* error) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     file->temporary = (folder == "/" ? std::string() : folder) + "/." + name + "." +
                       std::to_string(getpid()) + "-" + std::to_string(attempt) + ".part";
-    file->fd = open(file->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file->fd >= 0) return file;
+    file->handle = open(file->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file->handle >= 0) return file;
     if (errno != EEXIST) break;
   }
   *error = reason("write in", folder, errno);
@@ -205,36 +182,15 @@ UserFile* user_file_begin(const std::string& path, std::string* error) {
   return nullptr;
 }
 
-bool user_file_write(UserFile* file, const void* data, size_t size, std::string* error) {
-  if (file->failed) {
-    *error = file->failure;
-    return false;
-  }
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    if (file->used == sizeof file->buffer && !flush_buffer(file)) {
-      *error = file->failure;
-      return false;
-    }
-    size_t n = sizeof file->buffer - file->used;
-    if (n > size) n = size;
-    std::memcpy(file->buffer + file->used, bytes, n);
-    file->used += n;
-    bytes += n;
-    size -= n;
-  }
-  return true;
-}
-
 bool user_file_commit(UserFile* file, std::string* error) {
-  if (!file->failed) flush_buffer(file);
-  if (!file->failed && fsync(file->fd) != 0) {
+  if (!file->failed) flush_user_file(file);
+  if (!file->failed && fsync(static_cast<int>(file->handle)) != 0) {
     file->failed = true;
     file->failure = reason("write", file->target, errno);
   }
   if (!file->failed) {
-    const int fd = file->fd;
-    file->fd = -1;
+    const int fd = static_cast<int>(file->handle);
+    file->handle = -1;
     if (close(fd) != 0) {
       file->failed = true;
       file->failure = reason("write", file->target, errno);
@@ -260,13 +216,3 @@ bool user_file_commit(UserFile* file, std::string* error) {
 }
 
 void user_file_abandon(UserFile* file) { discard(file); }
-
-bool write_user_file(const std::string& path, const void* data, size_t size, std::string* error) {
-  UserFile* file = user_file_begin(path, error);
-  if (!file) return false;
-  if (!user_file_write(file, data, size, error)) {
-    user_file_abandon(file);
-    return false;
-  }
-  return user_file_commit(file, error);
-}

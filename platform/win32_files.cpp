@@ -12,6 +12,7 @@
 #include <ctime>
 #include <new>
 
+#include "platform/user_file_record.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -110,64 +111,39 @@ bool platform_output_folder(std::string* folder, std::string* error) {
   return make_folders(*folder, error);
 }
 
-bool platform_new_output_files(const char* what, const std::vector<std::string>& extensions,
-                               std::vector<std::string>* paths, std::string* error) {
-  std::string folder;
-  if (!platform_output_folder(&folder, error)) return false;
+const char folder_separator = '\\';
+
+NameTaken take_name(const std::string& path, const std::string& folder, std::string* error) {
+  HANDLE handle =
+      CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
+    return NameTaken::made;
+  }
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return NameTaken::exists;
+  *error = reason("write in the output folder", folder, code);
+  return NameTaken::failed;
+}
+
+std::string local_time_stamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_s(&local, &now);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = folder + "\\" + what + "-" + stamp;
-  for (int number = 1; number < 10000; ++number) {
-    const std::string base = number == 1 ? stem : stem + "-" + std::to_string(number);
-    paths->clear();
-    bool taken = false;
-    for (const std::string& extension : extensions) {
-      const std::string path = base + extension;
-      HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        for (const std::string& made : *paths) DeleteFileW(wide(made).c_str());
-        paths->clear();
-        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
-          taken = true;
-          break;
-        }
-        *error = reason("write in the output folder", folder, code);
-        return false;
-      }
-      CloseHandle(handle);
-      paths->push_back(path);
-    }
-    if (!taken) return true;
-  }
-  *error = "cannot find a free name for " + stem + " in the output folder";
-  return false;
+  return stamp;
 }
 
 void platform_remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
 
-struct UserFile {
-  std::string target;
-  std::string temporary;
-  HANDLE handle;
-  bool failed;
-  std::string failure;
-  size_t used;
-  unsigned char buffer[256 * 1024];
-};
-
-namespace {
-
-bool flush_buffer(UserFile* file) {
+bool flush_user_file(UserFile* file) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
   size_t done = 0;
   while (done < file->used) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(file->used - done);
-    if (!WriteFile(file->handle, file->buffer + done, chunk, &written, nullptr) || written == 0) {
+    if (!WriteFile(handle, file->buffer + done, chunk, &written, nullptr) || written == 0) {
       file->failed = true;
       file->failure = reason("write", file->target, GetLastError());
       return false;
@@ -178,8 +154,11 @@ bool flush_buffer(UserFile* file) {
   return true;
 }
 
+namespace {
+
 void discard(UserFile* file) {
-  if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
+  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   DeleteFileW(wide(file->temporary).c_str());
   delete file;
 }
@@ -202,9 +181,10 @@ UserFile* user_file_begin(const std::string& path, std::string* error) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     file->temporary = folder + "\\." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
                       std::to_string(attempt) + ".part";
-    file->handle = CreateFileW(wide(file->temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file->handle != INVALID_HANDLE_VALUE) return file;
+    HANDLE handle = CreateFileW(wide(file->temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+    file->handle = reinterpret_cast<intptr_t>(handle);
+    if (handle != INVALID_HANDLE_VALUE) return file;
     code = GetLastError();
     if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
   }
@@ -213,36 +193,15 @@ UserFile* user_file_begin(const std::string& path, std::string* error) {
   return nullptr;
 }
 
-bool user_file_write(UserFile* file, const void* data, size_t size, std::string* error) {
-  if (file->failed) {
-    *error = file->failure;
-    return false;
-  }
-  const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    if (file->used == sizeof file->buffer && !flush_buffer(file)) {
-      *error = file->failure;
-      return false;
-    }
-    size_t n = sizeof file->buffer - file->used;
-    if (n > size) n = size;
-    std::memcpy(file->buffer + file->used, bytes, n);
-    file->used += n;
-    bytes += n;
-    size -= n;
-  }
-  return true;
-}
-
 bool user_file_commit(UserFile* file, std::string* error) {
-  if (!file->failed) flush_buffer(file);
-  if (!file->failed && !FlushFileBuffers(file->handle)) {
+  if (!file->failed) flush_user_file(file);
+  if (!file->failed && !FlushFileBuffers(reinterpret_cast<HANDLE>(file->handle))) {
     file->failed = true;
     file->failure = reason("write", file->target, GetLastError());
   }
   if (!file->failed) {
-    CloseHandle(file->handle);
-    file->handle = INVALID_HANDLE_VALUE;
+    CloseHandle(reinterpret_cast<HANDLE>(file->handle));
+    file->handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
     // The temporary file was hidden; the kept one is not.
     SetFileAttributesW(wide(file->temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!MoveFileExW(wide(file->temporary).c_str(), wide(file->target).c_str(),
@@ -261,13 +220,3 @@ bool user_file_commit(UserFile* file, std::string* error) {
 }
 
 void user_file_abandon(UserFile* file) { discard(file); }
-
-bool write_user_file(const std::string& path, const void* data, size_t size, std::string* error) {
-  UserFile* file = user_file_begin(path, error);
-  if (!file) return false;
-  if (!user_file_write(file, data, size, error)) {
-    user_file_abandon(file);
-    return false;
-  }
-  return user_file_commit(file, error);
-}

@@ -25,22 +25,10 @@
 
 #include "platform/user_files.h"
 #include "render/png_writer.h"
-#include "state/animation.h"
 #include "surface/mesh_rings.h"
 #include "surface/profile.h"
 
 namespace {
-
-const char* const file_surface_names[10] = {"",
-                                            "cylinder",
-                                            "cone",
-                                            "sphere",
-                                            "one-part rotated hyperboloid",
-                                            "anuloid",
-                                            "rotated elipsoid",
-                                            "rotated paraboloid",
-                                            "rotated function sinus",
-                                            "rotated Bezier curve"};
 
 struct Station {
   Vec3f p;  // on the axis: (x, 0, 0)
@@ -62,7 +50,7 @@ bool sample_profile(const SurfaceShape& shape, int rows, std::vector<Vec3f>* sam
   for (int j = 0; j <= rows; ++j) {
     const float t = static_cast<float>(j) / static_cast<float>(rows);
     if (!shape_point(shape.kind, shape.animated, shape.phase, t, (*samples)[static_cast<size_t>(j)])) {
-      *error = std::string(file_surface_names[shape.kind]) + " has no curve (fewer than two control points)";
+      *error = std::string(shape.name) + " has no curve (fewer than two control points)";
       return false;
     }
   }
@@ -119,7 +107,7 @@ bool plan_solid(const SurfaceShape& shape, int rows, Plan* plan, std::string* er
     volume += (ra * ra + ra * rb + rb * rb) * (static_cast<double>(b.p.x) - a.p.x);
   }
   if (st.size() < 2 || !(std::fabs(volume) > tolerance * tolerance * tolerance)) {
-    *error = std::string("the profile of ") + file_surface_names[shape.kind] + " encloses no volume";
+    *error = std::string("the profile of ") + shape.name + " encloses no volume";
     return false;
   }
   plan->flip = volume < 0.0;
@@ -213,8 +201,6 @@ std::string join_reason(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-SurfaceShape shown_shape(int32_t kind) { return SurfaceShape{kind, animation_on, animation_phase}; }
-
 std::string file_name_of(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -307,7 +293,7 @@ bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, 
   sink->failed = false;
   sink->used = 0;
   unsigned char header[84] = {};
-  std::snprintf(reinterpret_cast<char*>(header), 80, "Spindora %s, %d x %d", file_surface_names[shape.kind],
+  std::snprintf(reinterpret_cast<char*>(header), 80, "Spindora %s, %d x %d", shape.name,
                 rows, segments);
   const uint32_t count32 = static_cast<uint32_t>(count);
   std::memcpy(header + 80, &count32, 4);
@@ -407,9 +393,9 @@ bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double sc
     return false;
   }
   const Placement placement{static_cast<float>(scale), shape.kind == 5};
-  out.line("# Spindora: %s, %d rows x %d segments\n", file_surface_names[shape.kind], rows, segments);
+  out.line("# Spindora: %s, %d rows x %d segments\n", shape.name, rows, segments);
   out.line("mtllib %s\n", mtl_name.c_str());
-  std::string object = file_surface_names[shape.kind];
+  std::string object = shape.name;
   for (char& c : object) c = c == ' ' ? '-' : c;  // one word for the readers
   out.line("o %s\n", object.c_str());
   // Rings, normals and their order as the smooth builder makes them.

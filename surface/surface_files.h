@@ -12,16 +12,14 @@
 #include "state/vec3f.h"
 
 // Which surface, in which form: the profile of kind (1..9), static or at
-// the given animation phase. Kind 9 reads the current profile_points.
+// the given animation phase, and its name for the files' headers and the
+// messages. Kind 9 reads the current profile_points.
 struct SurfaceShape {
   int32_t kind;
   bool animated;
   float phase;
+  const char* name;
 };
-
-// The shape the viewer shows now: surface kind (1..9), the animation flag
-// and the current phase.
-SurfaceShape shown_shape(int32_t kind);
 
 // One triangle of the solid, its corners counter-clockwise seen from
 // outside, and its outward unit normal.

@@ -46,7 +46,7 @@ bool export_surface(int32_t kind, const RgbImage* texture, std::vector<std::stri
                                  error)) {
     return false;
   }
-  const SurfaceShape shape = shown_shape(kind);
+  const SurfaceShape shape{kind, animation_on, animation_phase, surface_names[kind]};
   const std::vector<std::string>& p = *paths;
   if (!write_stl(shape, export_rows, export_segments, 1.0, p[0], error)) {
     remove_all(p);

@@ -14,19 +14,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
 
@@ -82,12 +69,10 @@ TEST_F(ExportCommand, WritesTheFileWithoutADisplay) {
   const std::string text((std::istreambuf_iterator<char>(obj)), std::istreambuf_iterator<char>());
   EXPECT_NE(std::string::npos, text.find("mtllib Vase.mtl\n"));
   EXPECT_NE(std::string::npos, text.find("\nv 20 0 0\n")) << "the scaled end of the Bezier arch";
-  int width = 0, height = 0, channels = 0;
-  unsigned char* texture = stbi_load((dir + "/Vase.png").c_str(), &width, &height, &channels, 3);
-  ASSERT_NE(nullptr, texture);
-  stbi_image_free(texture);
-  EXPECT_EQ(512, width);
-  EXPECT_EQ(256, height);
+  Screenshot texture;
+  ASSERT_TRUE(read_png(dir + "/Vase.png", &texture));
+  EXPECT_EQ(512, texture.width);
+  EXPECT_EQ(256, texture.height);
 
   ASSERT_EQ(0, run_without_display({"--help"}, source_dir(), &output));
   EXPECT_NE(std::string::npos, output.find("--export PATH [--surface N] [--curve FILE]")) << output;
@@ -235,17 +220,11 @@ TEST_F(Keeping, F12SavesTheFrameAsTheWindowShowsIt) {
   app->wait_frames(3);
   const Screenshot window = x.screenshot(0, 0, 800, 600);
 
-  int width = 0, height = 0, channels = 0;
   // The file is renamed into place whole, so it reads at once.
-  unsigned char* png = stbi_load((out + "/made/" + name).c_str(), &width, &height, &channels, 3);
-  ASSERT_NE(nullptr, png);
-  ASSERT_EQ(800, width);
-  ASSERT_EQ(600, height);
   Screenshot picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rgb.assign(png, png + width * height * 3);
-  stbi_image_free(png);
+  ASSERT_TRUE(read_png(out + "/made/" + name, &picture));
+  ASSERT_EQ(800, picture.width);
+  ASSERT_EQ(600, picture.height);
   // The same gallery in the same places; the frame-rate text (top row) and
   // the status line (bottom row, shown only after the picture) aside.
   for (int dy = -1; dy <= 1; ++dy)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "surface/mesh.h"
+#include "viewer/viewer_frame.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/unit/profile_points.h"
 
@@ -134,7 +135,7 @@ TEST_F(SurfaceFilesTest, EveryBuiltInSurfaceIsOneCleanSolidOfItsVolume) {
       const int rows = resolutions[i][0], segments = resolutions[i][1];
       const std::string path = dir + "/" + std::to_string(kind) + ".stl";
       std::string message;
-      ASSERT_TRUE(write_stl(SurfaceShape{kind, false, 0.0f}, rows, segments, 1.0, path, &message)) << message;
+      ASSERT_TRUE(write_stl(SurfaceShape{kind, false, 0.0f, surface_names[kind]}, rows, segments, 1.0, path, &message)) << message;
       const double volume = expect_clean_solid(path);
       error[i] = std::fabs(volume - exact_volume(kind)) / exact_volume(kind);
       std::printf("kind %d, %d x %d: volume %.6f, exact %.6f, relative error %.2e\n", kind, rows, segments, volume,
@@ -154,7 +155,7 @@ TEST_F(SurfaceFilesTest, AnimatedFormsAreCleanSolidsAtEveryPhase) {
       SCOPED_TRACE(testing::Message() << "kind " << kind << " at phase " << phase);
       const std::string path = dir + "/a.stl";
       std::string message;
-      ASSERT_TRUE(write_stl(SurfaceShape{kind, true, phase}, 20, 40, 1.0, path, &message)) << message;
+      ASSERT_TRUE(write_stl(SurfaceShape{kind, true, phase, surface_names[kind]}, 20, 40, 1.0, path, &message)) << message;
       EXPECT_GT(expect_clean_solid(path), 0.0);
     }
   }
@@ -180,7 +181,7 @@ TEST_F(SurfaceFilesTest, CurvesOfEveryShapeMakeSolidsFacingOut) {
     install(c.points);
     const std::string path = dir + "/c.stl";
     std::string message;
-    ASSERT_TRUE(write_stl(SurfaceShape{9, false, 0.0f}, 128, 128, 1.0, path, &message)) << message;
+    ASSERT_TRUE(write_stl(SurfaceShape{9, false, 0.0f, surface_names[9]}, 128, 128, 1.0, path, &message)) << message;
     const double volume = expect_clean_solid(path);
     const double exact = curve_volume(c.points);
     EXPECT_NEAR(volume, exact, exact * 2e-3);
@@ -262,7 +263,7 @@ TEST_F(SurfaceFilesTest, TheObjHoldsTheDrawnGridAndAssimpReadsItSo) {
     SCOPED_TRACE(testing::Message() << "kind " << kind);
     const std::string obj_path = dir + "/s.obj";
     std::string message;
-    ASSERT_TRUE(write_obj(SurfaceShape{kind, false, 0.0f}, rows, segments, 1.0, texture, obj_path, dir + "/s.mtl",
+    ASSERT_TRUE(write_obj(SurfaceShape{kind, false, 0.0f, surface_names[kind]}, rows, segments, 1.0, texture, obj_path, dir + "/s.mtl",
                           dir + "/s.png", &message))
         << message;
     const Obj obj = read_obj(obj_path);
@@ -338,14 +339,14 @@ TEST_F(SurfaceFilesTest, TheObjHoldsTheDrawnGridAndAssimpReadsItSo) {
 TEST_F(SurfaceFilesTest, FailuresGiveTheReasonAndLeaveNoFile) {
   const RgbImage texture{2, 2, new unsigned char[12]()};
   std::string message;
-  EXPECT_FALSE(write_stl(SurfaceShape{3, false, 0.0f}, 20, 40, 1.0, dir + "/none/a.stl", &message));
+  EXPECT_FALSE(write_stl(SurfaceShape{3, false, 0.0f, surface_names[3]}, 20, 40, 1.0, dir + "/none/a.stl", &message));
   EXPECT_NE(std::string::npos, message.find(dir + "/none")) << message;
 
   // The OBJ's folder is missing while the texture's and material's are not:
   // what was written beside it goes again.
   fs::create_directory(dir + "/other");
   message.clear();
-  EXPECT_FALSE(write_obj(SurfaceShape{3, false, 0.0f}, 20, 40, 1.0, texture, dir + "/none/a.obj",
+  EXPECT_FALSE(write_obj(SurfaceShape{3, false, 0.0f, surface_names[3]}, 20, 40, 1.0, texture, dir + "/none/a.obj",
                          dir + "/other/a.mtl", dir + "/other/a.png", &message));
   EXPECT_NE(std::string::npos, message.find(dir + "/none")) << message;
   EXPECT_TRUE(fs::is_empty(dir + "/other"));
@@ -353,11 +354,11 @@ TEST_F(SurfaceFilesTest, FailuresGiveTheReasonAndLeaveNoFile) {
   // Surface 9 without a curve has nothing to write.
   install({});
   message.clear();
-  EXPECT_FALSE(write_stl(SurfaceShape{9, false, 0.0f}, 20, 40, 1.0, dir + "/b.stl", &message));
+  EXPECT_FALSE(write_stl(SurfaceShape{9, false, 0.0f, surface_names[9]}, 20, 40, 1.0, dir + "/b.stl", &message));
   EXPECT_EQ("rotated Bezier curve has no curve (fewer than two control points)", message);
   // A curve that stays on the axis encloses nothing.
   install({{0, 0, 0}, {1, 0, 0}});
-  EXPECT_FALSE(write_stl(SurfaceShape{9, false, 0.0f}, 20, 40, 1.0, dir + "/b.stl", &message));
+  EXPECT_FALSE(write_stl(SurfaceShape{9, false, 0.0f, surface_names[9]}, 20, 40, 1.0, dir + "/b.stl", &message));
   EXPECT_EQ("the profile of rotated Bezier curve encloses no volume", message);
   EXPECT_EQ((std::set<std::string>{"other"}), [&] {
     std::set<std::string> names;

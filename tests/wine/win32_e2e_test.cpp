@@ -16,19 +16,6 @@
 #include <string>
 #include <thread>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
 
@@ -461,16 +448,10 @@ TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
   EXPECT_EQ(0u, picture_name.rfind("cone-", 0)) << picture_name;
   const Screenshot window_shot = shot(4);
   x->key_up("2");
-  int width = 0, height = 0, channels = 0;
-  unsigned char* png = stbi_load((made + "/" + picture_name).c_str(), &width, &height, &channels, 3);
-  ASSERT_NE(nullptr, png);
   Screenshot picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rgb.assign(png, png + width * height * 3);
-  stbi_image_free(png);
-  ASSERT_EQ(800, width);
-  ASSERT_EQ(600, height);
+  ASSERT_TRUE(read_png(made + "/" + picture_name, &picture));
+  ASSERT_EQ(800, picture.width);
+  ASSERT_EQ(600, picture.height);
   const Cell middle = cell(0, 0);
   EXPECT_GT(lit_pixels(picture, middle), 5000);
   const Rgb a = picture.mean(middle.x, middle.y, 100, 100), b = window_shot.mean(middle.x, middle.y, 100, 100);
