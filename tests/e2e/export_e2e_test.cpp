@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
+#include "tests/unit/stamped_name.h"
 
 namespace fs = std::filesystem;
 
@@ -181,8 +181,11 @@ TEST_F(Keeping, EWritesTheShownSurfaceAndSaysSo) {
   press(x, *app, "e");
   const std::set<std::string> names = wait_for_files(4);
   ASSERT_EQ(4u, names.size()) << app->output();
-  const std::regex cone(R"(cone-\d{8}-\d{6}\.(stl|obj|mtl|png))");
-  for (const std::string& name : names) EXPECT_TRUE(std::regex_match(name, cone)) << name;
+  for (const std::string& name : names) {
+    const std::string extension = name.substr(name.rfind('.'));
+    EXPECT_TRUE(is_stamped_name(name, "cone", extension)) << name;
+    EXPECT_NE(std::string::npos, std::string(".stl.obj.mtl.png").find(extension)) << name;
+  }
   EXPECT_TRUE(wait_until([&] { return app->output().find("spindora: wrote cone-") != std::string::npos; }, 30))
       << app->output();
   app->wait_frames(3);
@@ -215,7 +218,7 @@ TEST_F(Keeping, F12SavesTheFrameAsTheWindowShowsIt) {
   const std::set<std::string> names = wait_for_files(1);
   ASSERT_EQ(1u, names.size()) << testing::PrintToString(names);
   const std::string name = *names.begin();
-  EXPECT_TRUE(std::regex_match(name, std::regex(R"(gallery-\d{8}-\d{6}\.png)"))) << name;
+  EXPECT_TRUE(is_stamped_name(name, "gallery", ".png")) << name;
   EXPECT_TRUE(wait_until([&] { return app->output().find("saved " + name + " in " + out) != std::string::npos; }, 30));
   app->wait_frames(3);
   const Screenshot window = x.screenshot(0, 0, 800, 600);

@@ -10,10 +10,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,27 +41,38 @@ std::string run(const std::string& command) {
   return out;
 }
 
-// ADMesh's report: the figure after a label such as "Number of parts".
-double admesh_figure(const std::string& report, const std::string& label) {
-  const std::regex pattern(label + R"(\s*:\s*(-?[0-9.]+))");
-  std::smatch m;
-  if (!std::regex_search(report, m, pattern)) {
+// The number after "label" and the colon that follows it in a report.
+double figure_after(const std::string& report, const std::string& label) {
+  const size_t at = report.find(label);
+  const size_t colon = at == std::string::npos ? at : report.find(':', at + label.size());
+  if (colon == std::string::npos) {
     ADD_FAILURE() << "no " << label << " in\n" << report;
     return -1;
   }
-  return std::stod(m[1]);
+  return std::strtod(report.c_str() + colon + 1, nullptr);
+}
+
+// Three numbers in the parentheses after label: "Minimum point (x y z)".
+Vec3f point_after(const std::string& report, const std::string& label) {
+  Vec3f p{};
+  const size_t at = report.find(label);
+  const size_t open = at == std::string::npos ? at : report.find('(', at);
+  if (open == std::string::npos || std::sscanf(report.c_str() + open, "(%f %f %f)", &p.x, &p.y, &p.z) != 3) {
+    ADD_FAILURE() << "no " << label << " in\n" << report;
+  }
+  return p;
 }
 
 // Asserts a clean solid and returns ADMesh's volume.
 double expect_clean_solid(const std::string& path) {
   const std::string report = run("admesh '" + path + "'");
-  EXPECT_EQ(1, admesh_figure(report, "Number of parts")) << report;
+  EXPECT_EQ(1, figure_after(report, "Number of parts")) << report;
   for (const char* label : {"Degenerate facets", "Edges fixed", "Facets removed", "Facets added", "Facets reversed",
                             "Backwards edges", "Normals fixed"}) {
-    EXPECT_EQ(0, admesh_figure(report, label)) << label << "\n" << report;
+    EXPECT_EQ(0, figure_after(report, label)) << label << "\n" << report;
   }
-  EXPECT_EQ(0, admesh_figure(report, "Total disconnected facets")) << report;
-  return admesh_figure(report, "Volume");
+  EXPECT_EQ(0, figure_after(report, "Total disconnected facets")) << report;
+  return figure_after(report, "Volume");
 }
 
 // The exact volumes of the nine static solids, from their profiles' formulas
@@ -317,21 +328,18 @@ TEST_F(SurfaceFilesTest, TheObjHoldsTheDrawnGridAndAssimpReadsItSo) {
     }
     EXPECT_LE(static_cast<size_t>(rows * segments), obj.faces.size() + 2 * segments);
     const std::string report = run("assimp info '" + obj_path + "'");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(\nVertices:\s+(\d+)\s+Faces:\s+(\d+))"))) << report;
-    EXPECT_EQ(used.size(), std::stoul(m[1]));
-    EXPECT_EQ(triangles, std::stoul(m[2]));
-    EXPECT_NE(std::string::npos, report.find("Meshes:             1")) << report;
+    EXPECT_EQ(used.size(), figure_after(report, "\nVertices"));
+    EXPECT_EQ(triangles, figure_after(report, "\nFaces"));
+    EXPECT_EQ(1, figure_after(report, "\nMeshes"));
     EXPECT_NE(std::string::npos, report.find("Primitive Types:    triangles\n")) << report;
     EXPECT_NE(std::string::npos, report.find("'s.png'")) << "the texture is referred to by name";
-    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(Minimum point\s+\((\S+) (\S+) (\S+)\))")));
-    EXPECT_NEAR(low.x, std::stod(m[1]), 1e-5);
-    EXPECT_NEAR(low.y, std::stod(m[2]), 1e-5);
-    EXPECT_NEAR(low.z, std::stod(m[3]), 1e-5);
-    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"(Maximum point\s+\((\S+) (\S+) (\S+)\))")));
-    EXPECT_NEAR(high.x, std::stod(m[1]), 1e-5);
-    EXPECT_NEAR(high.y, std::stod(m[2]), 1e-5);
-    EXPECT_NEAR(high.z, std::stod(m[3]), 1e-5);
+    const Vec3f minimum = point_after(report, "Minimum point"), maximum = point_after(report, "Maximum point");
+    EXPECT_NEAR(low.x, minimum.x, 1e-5);
+    EXPECT_NEAR(low.y, minimum.y, 1e-5);
+    EXPECT_NEAR(low.z, minimum.z, 1e-5);
+    EXPECT_NEAR(high.x, maximum.x, 1e-5);
+    EXPECT_NEAR(high.y, maximum.y, 1e-5);
+    EXPECT_NEAR(high.z, maximum.z, 1e-5);
   }
   delete[] texture.pixels;
 }
