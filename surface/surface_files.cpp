@@ -97,7 +97,7 @@ bool plan_solid(const SurfaceShape& shape, int rows, Plan* plan, std::string* er
     if (!st.front().axis) st.insert(st.begin(), Station{Vec3f{st.front().p.x, 0.0f, 0.0f}, true});
     if (!st.back().axis) st.push_back(Station{Vec3f{st.back().p.x, 0.0f, 0.0f}, true});
   }
-  // Twice the signed volume over pi / 3 ... its sign is all that counts.
+  // The signed volume times 3 / pi: its sign is all that counts here.
   double volume = 0.0;
   const size_t strips = plan->closed ? st.size() : st.size() - 1;
   for (size_t i = 0; i < strips && st.size() >= 2; ++i) {
@@ -300,7 +300,10 @@ bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, 
   if (!user_file_write(sink->file, header, sizeof header, &sink->error)) sink->failed = true;
   uint64_t made = 0;
   std::string solid_error;
-  if (!sink->failed) make_solid(shape, rows, segments, scale, put_stl_facet, sink, &made, &solid_error);
+  if (!sink->failed && !make_solid(shape, rows, segments, scale, put_stl_facet, sink, &made, &solid_error)) {
+    sink->failed = true;
+    sink->error = solid_error;
+  }
   flush_stl(sink);
   bool ok = !sink->failed;
   if (ok) {
