@@ -133,29 +133,6 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
   return true;
 }
 
-namespace {
-
-bool is_absolute(const std::string& path) {
-  if (path.empty()) return true;  // nothing to resolve
-  if (path[0] == '/' || path[0] == '\\') return true;
-  return path.size() >= 2 && path[1] == ':';  // a Windows drive
-}
-
-void resolve(std::string* path, const std::string& dir) {
-  if (is_absolute(*path)) return;
-  *path = dir + (dir.back() == '/' ? "" : "/") + *path;
-}
-
-}  // namespace
-
-void resolve_caller_paths(CommandLine* command, const char* caller_dir) {
-  if (!caller_dir || !*caller_dir) return;
-  const std::string dir = caller_dir;
-  resolve(&command->open_path, dir);
-  resolve(&command->export_path, dir);
-  resolve(&command->curve_path, dir);
-}
-
 const char* usage_text() {
   return "Usage:\n"
          "  spindora                 start the viewer\n"

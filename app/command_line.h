@@ -24,10 +24,5 @@ constexpr int exit_usage = 2;    // the arguments are wrong
 // Parses argv[1..argc-1]. False with a one-line reason naming the argument.
 bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std::string* error);
 
-// Makes the relative file names of the command line relative to
-// caller_dir (the launcher starts the program in its data folder and names
-// the caller's folder); nothing changes when caller_dir is null or empty.
-void resolve_caller_paths(CommandLine* command, const char* caller_dir);
-
 // The text of --help.
 const char* usage_text();

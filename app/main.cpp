@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "spindora: %s\n", error.c_str());
     return exit_usage;
   }
-  resolve_caller_paths(&command, std::getenv("SPINDORA_CALLER_DIR"));
   if (command.mode == CommandMode::help) {
     std::fputs(usage_text(), stdout);
     return 0;

@@ -1,6 +1,6 @@
 // Installing like a desktop program: cmake --install into a fresh prefix,
 // then the installed launcher started from an unrelated directory finds its
-// data and opens the viewer, and writes an export where the caller is.
+// data and opens the viewer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -38,14 +38,5 @@ TEST(Install, TheInstalledLauncherStartsTheViewerFromAnyDirectory) {
   press(x, app, "Escape");
   ASSERT_TRUE(app.wait_exit());
   EXPECT_EQ(app.exit_code(), 0) << app.output();
-
-  // A file named on the command line is the caller's, though the program
-  // runs in its data folder.
-  App export_app("", elsewhere, {}, prefix + "/bin/spindora", {"--export", "vase.stl", "--surface", "8"});
-  ASSERT_TRUE(export_app.wait_exit());
-  EXPECT_EQ(export_app.exit_code(), 0) << export_app.output();
-  struct stat info;
-  EXPECT_EQ(stat((elsewhere + "/vase.stl").c_str(), &info), 0);
-  EXPECT_NE(stat((prefix + "/share/spindora/vase.stl").c_str(), &info), 0);
   std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());
 }

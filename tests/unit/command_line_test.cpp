@@ -88,21 +88,6 @@ TEST(CommandLine, WrongArgumentsAreNamed) {
   }
 }
 
-TEST(CommandLine, NamesRelativeToTheCallersFolder) {
-  CommandLine c;
-  std::string error;
-  ASSERT_TRUE(parse({"--export", "out/a.stl", "--curve", "/abs/c.spdcurve"}, &c, &error));
-  resolve_caller_paths(&c, nullptr);
-  EXPECT_EQ("out/a.stl", c.export_path);
-  resolve_caller_paths(&c, "/home/ann/work");
-  EXPECT_EQ("/home/ann/work/out/a.stl", c.export_path);
-  EXPECT_EQ("/abs/c.spdcurve", c.curve_path);
-  EXPECT_EQ("", c.open_path) << "no file named, none made up";
-  ASSERT_TRUE(parse({"vase.spdcurve"}, &c, &error));
-  resolve_caller_paths(&c, "/");
-  EXPECT_EQ("/vase.spdcurve", c.open_path);
-}
-
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = usage_text();
   for (const char* word : {"--export", "--surface", "--curve", "--rows", "--segments", "--scale", "--help", ".stl",
