@@ -5,7 +5,8 @@
 # end-to-end tests of the real program under Xvfb, the web page in chromium
 # against the same program's pictures, all of them again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
-# the BMP reader's fuzzer. Set FUZZ_SECONDS to change the fuzzing time.
+# the fuzzers of the BMP and curve-file readers. Set FUZZ_SECONDS to change
+# each one's fuzzing time.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -53,13 +54,19 @@ asan_runtime=$(g++ -print-file-name=libasan.so)
 (cd build-asan && ctest -j "$jobs" --output-on-failure)
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS SPINDORA_E2E_PRELOAD
 
-echo "== fuzzing the BMP reader"
+echo "== fuzzing the BMP and curve-file readers"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target bmp_fuzz
-corpus=$(mktemp -d)
-cp tests/fuzz/corpus/* "$corpus"/
-ASAN_OPTIONS=allocator_may_return_null=1 build-fuzz/tests/fuzz/bmp_fuzz -max_total_time="${FUZZ_SECONDS:-60}" \
-  -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
-rm -rf "$corpus"
+cmake --build build-fuzz -j "$jobs" --target bmp_fuzz curve_fuzz
+# Each reader is fuzzed for FUZZ_SECONDS, from a copy of its seed corpus.
+fuzz() {
+  local target=$1 seeds=$2 corpus
+  corpus=$(mktemp -d)
+  cp "$seeds"/* "$corpus"/
+  ASAN_OPTIONS=allocator_may_return_null=1 "build-fuzz/tests/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-60}" \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+  rm -rf "$corpus"
+}
+fuzz bmp_fuzz tests/fuzz/corpus
+fuzz curve_fuzz tests/fuzz/curve_corpus
 echo "== all tests passed"

@@ -10,6 +10,7 @@
 #include "platform/keycodes.h"
 #include "render/projection.h"
 #include "state/screen.h"
+#include "viewer/viewer_exports.h"
 #include "viewer/viewer_frame.h"
 
 namespace {
@@ -90,6 +91,11 @@ int spindora_main() {
       continue;
     }
     draw_viewer_frame();
+    // F12: the frame just drawn is read back before it is presented.
+    if (keys[VK_F12]) {
+      keys[VK_F12] = 0;
+      save_frame_picture();
+    }
     if (keys[VK_ESCAPE]) {
       done = true;  // this frame is not presented
     } else {

@@ -45,7 +45,6 @@ bool setup_scene() {
   platform_set_cursor(rest_x, rest_y);
 
   // The previous profile, if any, was freed by the teardown before this open.
-  profile_points = new Vec3f[3]{{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
-  profile_point_count = 3;
+  install_default_profile();
   return true;
 }

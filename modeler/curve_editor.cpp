@@ -25,11 +25,6 @@ int32_t curve_kind = bezier_kind;
 
 namespace {
 
-// 1/799 and 1/599 as floats (0.0012515645f, 0.001669449f): editor x 0..799
-// and y 0..599 to 0..1.
-constexpr float profile_scale_x = 1.0f / editor_max_x;
-constexpr float profile_scale_y = 1.0f / editor_max_y;
-
 Vec3f cursor_position() {
   return {static_cast<float>(cursor_pos[0]), static_cast<float>(editor_max_y - cursor_pos[1]), 0.0f};
 }
@@ -130,9 +125,7 @@ Vec3f* CurveEditor::curve_to_profile(int32_t& count) const {
   const int32_t n = kind == bezier_kind ? point_count + 1 : point_count;
   Vec3f* profile = new (std::nothrow) Vec3f[n];
   if (!profile) return nullptr;
-  for (int32_t i = 0; i < n; ++i) {
-    profile[i] = {points[i].x * profile_scale_x, points[i].y * profile_scale_y, 0.0f};
-  }
+  for (int32_t i = 0; i < n; ++i) profile[i] = editor_to_profile(points[i]);
   count = n;
   return profile;
 }

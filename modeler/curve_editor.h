@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "state/screen.h"
 #include "state/vec3f.h"
 
 // The two kinds of control curve.
@@ -26,6 +27,15 @@ class CurveEditor {
   int32_t kind;
   bool finished = false;
 };
+
+// An editor position (x 0..799 right, y 0..599 up) as a point of the
+// Bezier surface's profile (0..1), as finishing a curve converts it: scaled
+// by 1/799 and 1/599 as floats (0.0012515645f, 0.001669449f).
+inline Vec3f editor_to_profile(const Vec3f& point) {
+  constexpr float profile_scale_x = 1.0f / editor_max_x;
+  constexpr float profile_scale_y = 1.0f / editor_max_y;
+  return {point.x * profile_scale_x, point.y * profile_scale_y, 0.0f};
+}
 
 extern CurveEditor* curve_editor;  // the live editor; null outside the modeler
 extern int32_t curve_kind;         // bezier_kind or hermite_kind: kind of the next editor

@@ -18,5 +18,6 @@ enum : int {
   VK_SUBTRACT = 0x6D,  // keypad -
   VK_F1 = 0x70,
   VK_F10 = 0x79,
+  VK_F12 = 0x7B,
 };
 // Letters and digits are their upper-case ASCII codes: 'A' = 0x41, '0' = 0x30.

@@ -4,8 +4,10 @@
 // includes SDL. Result codes carry the values the calling code branches on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // ---- message boxes -------------------------------------------------------
 // Style bits, combined with |: one button set and at most one icon.
@@ -24,6 +26,14 @@ enum : int { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 // can be shown (no display), the caption and text go to stderr and the answer
 // is ANSWER_NO for a Yes/No box, ANSWER_OK otherwise.
 int platform_message_box(const char* text, const char* caption, unsigned style);
+
+// ---- reading user files ---------------------------------------------------
+// Reads the whole file at path (UTF-8) into *contents. Only a regular file is
+// read: a folder, a FIFO or a device is refused without waiting on it, and so
+// is a file of more than max_bytes. False, with *reason one short line ("is a
+// folder", "not a regular file", "larger than 1048576 bytes", or the
+// system's text such as "No such file or directory"), on failure.
+bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason);
 
 // ---- display mode --------------------------------------------------------
 // Results of a display-mode change.

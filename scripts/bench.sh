@@ -4,7 +4,8 @@
 # display lists, start-up against a bare SDL window, the real program as a
 # whole process against a separate replay of its GL calls, against its
 # default heap and other allocators, with a soak of its resident memory, and
-# the Windows build under Wine against the Linux build. Each prints its
+# the Windows build under Wine against the Linux build, and the export of
+# a large STL against the disk's speed. Each prints its
 # ratios; none of them is a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,8 @@ echo "== mesh_bench"
 run build-bench/bench/mesh_bench
 echo "== frame_bench"
 run build-bench/bench/frame_bench --dump="$calls"
+echo "== export_bench"
+build-bench/bench/export_bench
 echo "== startup_bench"
 run build-bench/bench/startup_bench
 # The whole program as a process, against a replay of the GL calls that

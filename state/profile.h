@@ -9,3 +9,7 @@
 
 extern Vec3f* profile_points;
 extern int32_t profile_point_count;
+
+// Replaces the profile by the default arch (0, 0), (0.5, 1), (1, 0), as
+// every scene setup and an export without a curve file start.
+void install_default_profile();

@@ -61,7 +61,11 @@ void release_mesh_work(MeshWork& work) {
 
 void build_ring(MeshWork& work, int j) {
   Vec3f p{0.0f, 0.0f, 0.0f};
-  profile_point(static_cast<float>(j) / static_cast<float>(work.rows), p);
+  profile_point(ring_t(work, j), p);
+  turn_ring(work, j, p);
+}
+
+void turn_ring(MeshWork& work, int j, const Vec3f& p) {
   Vec3f* r = work.rings[j % 3];
   const double y = p.y;
   const double z = p.z;
@@ -126,6 +130,8 @@ void build_vertex_normals(MeshWork& work, int j) {
   }
   n[segments] = n[0];
 }
+
+float ring_t(const MeshWork& work, int j) { return static_cast<float>(j) / static_cast<float>(work.rows); }
 
 float ring_v(const MeshWork& work, int j) {
   return static_cast<float>(1.0 - static_cast<double>(j) / work.rows);

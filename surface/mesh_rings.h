@@ -3,6 +3,9 @@
 // the averaged vertex normals of a ring. Nothing here calls OpenGL; the
 // builders (faceted_mesh.cpp, smooth_mesh.cpp) do the drawing.
 //
+// The writers of surface files (surface/surface_files.h) use the same
+// storage and routines, so a file holds the geometry that is drawn.
+//
 // Notation: ring j (0 .. rows) is profile sample j turned about the x axis at
 // the angles a(k) = k / segments * 2 pi, k = 0 .. segments - 1; strip j
 // (0 .. rows - 1) is the quads between rings j and j + 1. Three rings, two
@@ -42,6 +45,13 @@ void release_mesh_work(MeshWork& work);
 // profile that writes no x and y (kind 9 without a curve) gives a ring
 // collapsed to the origin.
 void build_ring(MeshWork& work, int j);
+// Turns the profile point p into ring j (slot j % 3): the point rotated to
+// each angle a(k), column `segments` repeating column 0. build_ring is the
+// sample at ring_t(j) turned by this; the writers of files feed their own
+// samples through it, so their rings are the drawn ones to the bit.
+void turn_ring(MeshWork& work, int j, const Vec3f& p);
+// t(j) = j / rows in single precision, the profile parameter of ring j.
+float ring_t(const MeshWork& work, int j);
 
 // Face normals F(j, k) of strip j, unit length or zero. The tangent is taken
 // on ring 1 for strip 0 and on the lower ring j otherwise, never on ring 0 or

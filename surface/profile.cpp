@@ -192,6 +192,14 @@ void bezier_profile_point(int32_t count, const Vec3f* points, float t, Vec3f& ou
   curve_point(count, points, t, 1.0, out);
 }
 
+bool shape_point(int32_t kind, bool animated, float phase, float t, Vec3f& out) {
+  ShapePoint p;
+  const bool shaped = animated ? animated_shape(kind, t, phase, p) : static_shape(kind, t, p);
+  if (!shaped) return false;
+  out = Vec3f{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  return true;
+}
+
 void profile_point(float t, Vec3f& out) {
   out.z = 0.0f;
   const int kind = surface_kind >= 1 && surface_kind <= 9 ? surface_kind : 1;
@@ -199,8 +207,5 @@ void profile_point(float t, Vec3f& out) {
   if (kind == 5 && t == 0.0f) glRotatef(-90.0f, 0.0f, 1.0f, 0.0f);  // anuloid axis onto z
 
   // Without a curve, x and y stay as the caller set them.
-  ShapePoint p;
-  const bool shaped = animation_on ? animated_shape(kind, t, animation_phase, p) : static_shape(kind, t, p);
-  if (!shaped) return;
-  out = Vec3f{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  shape_point(kind, animation_on, animation_phase, t, out);
 }

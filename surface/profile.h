@@ -8,5 +8,11 @@
 #include "state/profile.h"    // profile_points, profile_point_count
 #include "state/vec3f.h"
 
+// The profile of the current surface_kind at t, with the once-per-surface
+// work at t = 0 (the phase step, the anuloid's turn of the matrix).
 void profile_point(float t, Vec3f& out);
+// The profile of kind (1..9) at t, static or at the given phase, with no
+// work besides: the same point profile_point gives for that kind, flags and
+// phase. False, with out untouched, for kind 9 without a curve.
+bool shape_point(int32_t kind, bool animated, float phase, float t, Vec3f& out);
 void bezier_profile_point(int32_t count, const Vec3f* points, float t, Vec3f& out);

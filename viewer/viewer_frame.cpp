@@ -13,8 +13,10 @@
 #include "state/animation.h"
 #include "state/flags.h"
 #include "state/input.h"
+#include "state/status_line.h"
 #include "surface/mesh.h"
 #include "viewer/camera.h"
+#include "viewer/viewer_exports.h"
 
 const char* const surface_names[10] = {nullptr,
                                        "cylinder",
@@ -168,6 +170,11 @@ void draw_viewer_frame() {
   glColor3f(1.0f, 1.0f, 1.0f);
   draw_surface();
   if (surface_kind == 0) draw_gallery();
+  // E: the surfaces as just drawn, at this frame's phase, go to files.
+  if (keys['E']) {
+    keys['E'] = 0;
+    export_shown_surfaces();
+  }
 
   // The overlays are drawn filled, unlit and with the font texture.
   if (wireframe_on) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -176,4 +183,5 @@ void draw_viewer_frame() {
 
   measure_frame_rate();
   print_overlays();
+  if (const char* status = current_status_line()) print_overlay(0, status_line_row, status, 0);
 }

@@ -23,6 +23,10 @@
 #include <sstream>
 #include <thread>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
 namespace {
 
 double now_seconds() {
@@ -666,4 +670,15 @@ Window start_windowed(XServer& x, App& app) {
   x.move_pointer(400, 300);
   if (!app.wait_frames(1, 60)) return 0;
   return window;
+}
+
+bool read_png(const std::string& path, Screenshot* out) {
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 3);
+  if (!pixels) return false;
+  out->width = width;
+  out->height = height;
+  out->rgb.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
+  stbi_image_free(pixels);
+  return true;
 }

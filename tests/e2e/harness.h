@@ -45,6 +45,10 @@ struct Screenshot {
   bool save_ppm(const std::string& path) const;
 };
 
+// Reads a PNG file (as the program writes them) into a picture, top row
+// first like a screenshot. False when the file is not a readable PNG.
+bool read_png(const std::string& path, Screenshot* out);
+
 class App;
 
 class XServer {

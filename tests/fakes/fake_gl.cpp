@@ -306,6 +306,21 @@ void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internal_format, 
   }
 }
 void GLAPIENTRY glPixelStorei(GLenum pname, GLint param) { call("glPixelStorei", {d(pname), d(param)}); }
+// The pixels read back are a fixed pattern of the position: red x, green y,
+// blue x + y (each mod 256), so a test can tell rows and columns apart.
+void GLAPIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                             GLvoid* pixels) {
+  call("glReadPixels", {d(x), d(y), d(width), d(height), d(format), d(type)});
+  if (format != GL_RGB || type != GL_UNSIGNED_BYTE) return;
+  unsigned char* out = static_cast<unsigned char*>(pixels);
+  for (GLsizei row = 0; row < height; ++row) {
+    for (GLsizei column = 0; column < width; ++column) {
+      *out++ = static_cast<unsigned char>(x + column);
+      *out++ = static_cast<unsigned char>(y + row);
+      *out++ = static_cast<unsigned char>(x + column + y + row);
+    }
+  }
+}
 void GLAPIENTRY glClear(GLbitfield mask) { call("glClear", {d(mask)}); }
 void GLAPIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) { call("glClearColor", {r, g, b, a}); }
 void GLAPIENTRY glClearDepth(GLclampd depth) { call("glClearDepth", {depth}); }

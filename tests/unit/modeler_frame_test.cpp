@@ -15,6 +15,7 @@
 #include "render/font.h"
 #include "render/frame_timer.h"
 #include "render/textures.h"
+#include "state/status_line.h"
 #include "surface/profile.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/unit/modeler_gl_trace.h"
@@ -248,6 +249,25 @@ TEST_F(ModelerFrame, OverlayTexts) {
   EXPECT_FALSE(credit_line.empty());
   EXPECT_LE(credit_line.size(), 60u);
   EXPECT_EQ(fake_gl.color, (std::array<float, 4>{1, 1, 1, 1}));
+}
+
+// The status line comes last, on the bottom row, while it is fresh; an
+// empty one prints nothing.
+TEST_F(ModelerFrame, StatusLineIsPrintedOnTheBottomRowWhileFresh) {
+  frame(10, 10, {'M'});
+  const size_t texts = printed_texts().size();
+  fake_platform.milliseconds = 1000;
+  set_status_line("saved modeler-20261224-183012.png in /home/ann/Documents/Spindora");
+  frame(10, 10);
+  const std::vector<PrintedText> got = printed_texts();
+  ASSERT_EQ(texts + 1, got.size());
+  EXPECT_EQ(0, got.back().column);
+  EXPECT_EQ(36, got.back().row);
+  EXPECT_EQ(0, got.back().set);
+  EXPECT_EQ("saved modeler-20261224-183012.png in /home/ann/Documents/Spindora", got.back().text);
+  fake_platform.milliseconds = 5000;
+  frame(10, 10);
+  EXPECT_EQ(texts, printed_texts().size());
 }
 
 // A modeler frame without an editor starts a fresh, empty curve of

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -45,6 +47,7 @@ class Wine : public ::testing::Test {
         // A Western system: the ANSI code page is 1252.
         {"LANG", "en_US.UTF-8"},
         {"LC_ALL", ""}};
+    for (const auto& entry : extra_env) env[entry.first] = entry.second;
     app.reset(new App(x->name(), cwd, env, "wine", {exe}));
     // The preloaded frame counter cannot reach Wine's GL: count the draws
     // into the window instead (a lower bound of the frames presented).
@@ -161,6 +164,7 @@ class Wine : public ::testing::Test {
 
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
+  std::map<std::string, std::string> extra_env;  // set before start()
   std::string folder, prefix;
   Window window = 0;
   int origin_x = 0, origin_y = 0;
@@ -470,6 +474,94 @@ TEST_F(Wine, AStartThatFindsNoDataSaysWhereItLooked) {
       << out;
   EXPECT_NE(out.find("share/spindora/"), std::string::npos) << out;
   run("rm -rf '" + empty + "'");
+}
+
+// The names in a folder (none while it does not exist).
+std::set<std::string> listing(const std::string& dir) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// E and F12 write into the folder SPINDORA_OUTPUT_DIR names (a Windows
+// path), each file under a fresh name; the picture is the window's.
+TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
+  const std::string made = make_temp_dir() + "/made";
+  extra_env["SPINDORA_OUTPUT_DIR"] = "Z:" + made;
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("a");  // a still picture
+  x->key_down("2");
+  app->wait_frames(4, 30);
+  hold("e");
+  std::set<std::string> names;
+  EXPECT_TRUE(wait_until([&] { return (names = listing(made)).size() >= 4; }, 60)) << app->output();
+  EXPECT_EQ(4u, names.size());
+  for (const char* extension : {".stl", ".obj", ".mtl", ".png"}) {
+    int found = 0;
+    for (const std::string& name : names) {
+      found += name.rfind("cone-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == extension;
+    }
+    EXPECT_EQ(1, found) << extension;
+  }
+  // The cone's solid: 40 + 19 x 80 + 40 facets of 50 bytes after the header.
+  for (const std::string& name : names) {
+    if (name.substr(name.size() - 4) == ".stl") {
+      EXPECT_EQ(84u + 50u * 1600u, std::filesystem::file_size(made + "/" + name));
+    }
+  }
+
+  hold("F12");
+  std::set<std::string> pictures;
+  EXPECT_TRUE(wait_until([&] { return (pictures = listing(made)).size() >= 5; }, 60)) << app->output();
+  std::string picture_name;
+  for (const std::string& name : pictures) {
+    if (!names.count(name)) picture_name = name;
+  }
+  ASSERT_FALSE(picture_name.empty());
+  EXPECT_EQ(0u, picture_name.rfind("cone-", 0)) << picture_name;
+  const Screenshot window_shot = shot(4);
+  x->key_up("2");
+  Screenshot picture;
+  ASSERT_TRUE(read_png(made + "/" + picture_name, &picture));
+  ASSERT_EQ(800, picture.width);
+  ASSERT_EQ(600, picture.height);
+  const Cell middle = cell(0, 0);
+  EXPECT_GT(lit_pixels(picture, middle), 5000);
+  const Rgb a = picture.mean(middle.x, middle.y, 100, 100), b = window_shot.mean(middle.x, middle.y, 100, 100);
+  EXPECT_NEAR(a.r, b.r, 4);
+  EXPECT_NEAR(a.g, b.g, 4);
+  EXPECT_NEAR(a.b, b.b, 4);
+  for (int dx : {-1, 1}) EXPECT_EQ(0, lit_pixels(picture, cell(dx, 0)));
+  run("rm -rf '" + made.substr(0, made.size() - 5) + "'");
+}
+
+// Without SPINDORA_OUTPUT_DIR the files go to Documents\Spindora, made on
+// first use.
+TEST_F(Wine, WithoutAnOverrideFilesGoToTheDocumentsFolder) {
+  start(1024, 768);
+  // The copied prefix's own Documents folder (a link to the home's, where
+  // Wine made one, is replaced in this copy by a folder of its own).
+  std::string documents;
+  for (const auto& user : std::filesystem::directory_iterator(prefix + "/drive_c/users")) {
+    if (user.path().filename() == "Public") continue;
+    documents = user.path().string() + "/Documents";
+  }
+  ASSERT_FALSE(documents.empty());
+  if (std::filesystem::is_symlink(documents)) {
+    std::filesystem::remove(documents);
+    std::filesystem::create_directory(documents);
+  }
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("F12");
+  std::set<std::string> names;
+  EXPECT_TRUE(wait_until([&] { return (names = listing(documents + "/Spindora")).size() >= 1; }, 60))
+      << app->output();
+  ASSERT_EQ(1u, names.size());
+  EXPECT_EQ(0u, names.begin()->rfind("gallery-", 0)) << *names.begin();
 }
 
 }  // namespace

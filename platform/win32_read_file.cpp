@@ -1,0 +1,98 @@
+// Reading a user's file on Win32. The UTF-8 path becomes UTF-16 for
+// CreateFileW, so that names outside the ANSI code page open; only a disk
+// file is read (a folder or a named pipe is refused before any read).
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/win32_backend.h"
+
+namespace {
+
+std::wstring wide_path(const char* utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &text[0], length);
+  text.resize(static_cast<size_t>(length - 1));
+  return text;
+}
+
+// The system's text of the last error, as one UTF-8 line.
+std::string last_error_text() {
+  const DWORD error = GetLastError();
+  wchar_t text[256] = L"";
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                sizeof text / sizeof text[0], nullptr);
+  while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' ' ||
+                        text[length - 1] == L'.')) {
+    text[--length] = L'\0';
+  }
+  if (length == 0) return "error " + std::to_string(static_cast<unsigned long>(error));
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(size > 0 ? size : 1), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], size, nullptr, nullptr);
+  utf8.resize(utf8.size() - 1);
+  return utf8;
+}
+
+}  // namespace
+
+bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason) {
+  const std::wstring name = wide_path(path);
+  if (name.empty()) {
+    *reason = "not a valid file name";
+    return false;
+  }
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *reason = last_error_text();
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    *reason = "is a folder";
+    return false;
+  }
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *reason = last_error_text();
+    return false;
+  }
+  bool ok = false;
+  LARGE_INTEGER size;
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    *reason = "not a regular file";
+  } else if (!GetFileSizeEx(file, &size)) {
+    *reason = last_error_text();
+  } else if (static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+    *reason = "larger than " + std::to_string(max_bytes) + " bytes";
+  } else {
+    std::string data;
+    data.resize(static_cast<size_t>(size.QuadPart) + 1);
+    size_t length = 0;
+    ok = true;
+    for (;;) {
+      if (length == data.size()) data.resize(data.size() * 2);
+      DWORD got = 0;
+      const DWORD want = static_cast<DWORD>(data.size() - length);
+      if (!ReadFile(file, &data[length], want, &got, nullptr)) {
+        *reason = last_error_text();
+        ok = false;
+        break;
+      }
+      if (got == 0) break;
+      length += got;
+      if (length > max_bytes) {
+        *reason = "larger than " + std::to_string(max_bytes) + " bytes";
+        ok = false;
+        break;
+      }
+    }
+    if (ok) {
+      data.resize(length);
+      contents->swap(data);
+    }
+  }
+  CloseHandle(file);
+  return ok;
+}

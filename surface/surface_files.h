@@ -1,0 +1,57 @@
+// Surfaces written as files: a binary STL that is one closed, consistently
+// oriented solid, and a Wavefront OBJ (with its .mtl and the texture as a
+// PNG) that holds the grid the viewer draws, with its smooth normals and
+// texture coordinates. Both are made from the rings of surface/mesh_rings.h
+// and streamed: memory does not grow with the resolution beyond a few rings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "render/rgb_image.h"
+#include "state/vec3f.h"
+
+// Which surface, in which form: the profile of kind (1..9), static or at
+// the given animation phase, and its name for the files' headers and the
+// messages. Kind 9 reads the current profile_points.
+struct SurfaceShape {
+  int32_t kind;
+  bool animated;
+  float phase;
+  const char* name;
+};
+
+// One triangle of the solid, its corners counter-clockwise seen from
+// outside, and its outward unit normal.
+struct Facet {
+  Vec3f normal;
+  Vec3f corner[3];
+};
+
+// Where the profile meets the axis the surface closes in a fan to the axis
+// point; where it ends away from the axis a flat cap closes it; a profile
+// that comes back to its start (the anuloid) is closed by itself; samples
+// that coincide are taken once. rows and segments as the mesh builders take
+// them, every coordinate multiplied by scale; the anuloid is turned as the
+// viewer turns it. Calls facet once per triangle, in file order; returns
+// the number of triangles, or false with the reason (no curve, no volume).
+// With facet null only the count is made.
+typedef void (*FacetSink)(void* context, const Facet& facet);
+bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
+                uint64_t* facet_count, std::string* error);
+
+// Writes the solid as a binary STL (little-endian floats, the facet count
+// in the header known beforehand). False with the reason; no file is left.
+bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
+               std::string* error);
+
+// Writes the viewer's grid of (rows + 1) x (segments + 1) vertices and
+// rows x segments quads as OBJ, the material beside it and the texture as a
+// PNG beside that (the file names given; the OBJ and the .mtl refer to the
+// others by name alone). False with the reason; no file is left.
+bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, const RgbImage& texture,
+               const std::string& obj_path, const std::string& mtl_path, const std::string& png_path,
+               std::string* error);
+
+// The file name of a path, after its last / or \.
+std::string file_name_of(const std::string& path);

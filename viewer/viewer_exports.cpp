@@ -1,0 +1,120 @@
+// E and F12 (see viewer/viewer_exports.h). Every file gets a fresh name in
+// the output folder that carries what it holds and when
+// ("cone-20261224-183012.stl"); a surface's STL, OBJ, material and texture
+// share one stem.
+#include "viewer/viewer_exports.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/user_files.h"
+#include "render/bmp_reader.h"
+#include "render/png_writer.h"
+#include "state/animation.h"
+#include "state/flags.h"
+#include "state/status_line.h"
+#include "state/window.h"
+#include "surface/surface_files.h"
+#include "viewer/viewer_frame.h"
+
+namespace {
+
+// The viewer's resolution.
+const int export_rows = 20;
+const int export_segments = 40;
+
+const char texture_file[] = "data/earth.bmp";
+
+// A surface name as one word of a file name.
+std::string file_word(const char* name) {
+  std::string word = name;
+  for (char& c : word) c = c == ' ' ? '-' : c;
+  return word;
+}
+
+std::string folder_of(const std::string& path) {
+  return path.substr(0, path.size() - file_name_of(path).size() - 1);
+}
+
+void remove_all(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) platform_remove_file(path);
+}
+
+// One surface's four files; false with the reason.
+bool export_surface(int32_t kind, const RgbImage* texture, std::vector<std::string>* paths, std::string* error) {
+  if (!platform_new_output_files(file_word(surface_names[kind]).c_str(), {".stl", ".obj", ".mtl", ".png"}, paths,
+                                 error)) {
+    return false;
+  }
+  const SurfaceShape shape{kind, animation_on, animation_phase, surface_names[kind]};
+  const std::vector<std::string>& p = *paths;
+  if (!write_stl(shape, export_rows, export_segments, 1.0, p[0], error)) {
+    remove_all(p);
+    return false;
+  }
+  if (!texture) {
+    remove_all(p);
+    *error = std::string(texture_file) + ": the texture cannot be read";
+    return false;
+  }
+  if (!write_obj(shape, export_rows, export_segments, 1.0, *texture, p[1], p[2], p[3], error)) {
+    remove_all(p);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void export_shown_surfaces() {
+  RgbImage* texture = nullptr;
+  load_bmp_file(texture_file, &texture);
+  const bool gallery = surface_kind < 1 || surface_kind > 9;
+  const int32_t first = gallery ? 1 : surface_kind;
+  const int32_t last = gallery ? 9 : surface_kind;
+  std::vector<std::string> paths;
+  std::string error;
+  int written = 0;
+  for (int32_t kind = first; kind <= last; ++kind) {
+    if (export_surface(kind, texture, &paths, &error)) {
+      ++written;
+    } else {
+      error = std::string(surface_names[kind]) + ": " + error;
+      break;
+    }
+  }
+  free_rgb_image(texture);
+  std::string text;
+  if (written == last - first + 1) {
+    if (gallery) {
+      text = "wrote the nine surfaces as STL and OBJ in " + folder_of(paths[0]);
+    } else {
+      const std::string stl = file_name_of(paths[0]);
+      text = "wrote " + stl + " and .obj in " + folder_of(paths[0]);
+    }
+  } else {
+    text = "E: not exported: " + error;
+    if (written > 0) text += " (" + std::to_string(written) + " written before)";
+  }
+  set_status_line(text.c_str());
+}
+
+void save_frame_picture() {
+  int width = 0, height = 0;
+  platform_client_size(window_handle, &width, &height);
+  std::vector<unsigned char> png;
+  std::string error;
+  std::vector<std::string> paths;
+  const char* what = modeling_mode ? "modeler"
+                     : surface_kind >= 1 && surface_kind <= 9 ? surface_names[surface_kind]
+                                                              : "gallery";
+  bool ok = encode_frame_png(width, height, &png, &error) &&
+            platform_new_output_files(file_word(what).c_str(), {".png"}, &paths, &error);
+  if (ok && !write_user_file(paths[0], png.data(), png.size(), &error)) {
+    platform_remove_file(paths[0]);
+    ok = false;
+  }
+  const std::string text =
+      ok ? "saved " + file_name_of(paths[0]) + " in " + folder_of(paths[0]) : "F12: picture not saved: " + error;
+  set_status_line(text.c_str());
+}
