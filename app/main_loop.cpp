@@ -58,6 +58,12 @@ void window_proc(const Message& message) {
     case MSG_RBUTTONUP:
       release_key(VK_RBUTTON);
       break;
+    case MSG_MBUTTONDOWN:
+      press_key(VK_MBUTTON);
+      break;
+    case MSG_MBUTTONUP:
+      release_key(VK_MBUTTON);
+      break;
     default:
       // System keys (Alt held, F10) and everything else: no effect here.
       break;

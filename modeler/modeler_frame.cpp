@@ -1,7 +1,7 @@
 // The modeler frame, drawn instead of the viewer frame while modeling_mode is
 // set: the modeler's keys (M new curve, 1 / 2 kind of the next curve, right
 // button or K finish, H help), the cursor cross, one editing step of the live
-// CurveEditor, and the overlay. Finishing hands the curve to the Bezier
+// CurveEditor (left click, Backspace, middle-button drag), and the overlay. Finishing hands the curve to the Bezier
 // surface as its profile and returns to the viewer.
 //
 // A frame can find no editor: the M press that started the modeler may have
@@ -144,8 +144,10 @@ void draw_modeler_frame() {
   glColor3f(1.0f, 1.0f, 1.0f);
   if (curve_editor) curve_editor->edit_curve();
 
-  // Each press of the button acts once, however long it is held.
+  // Each press of the button acts once, however long it is held; so does
+  // each Backspace (its auto-repeat presses it again).
   keys[VK_LBUTTON] = 0;
+  keys[VK_BACK] = 0;
 
   // The kind applies to the next editor; the current one keeps its own.
   if (keys[key_1]) {

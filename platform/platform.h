@@ -120,7 +120,11 @@ enum : unsigned {
   MSG_LBUTTONUP,
   MSG_RBUTTONDOWN,
   MSG_RBUTTONUP,
-  MSG_OTHER,         // anything else (mouse motion, middle button, ...)
+  MSG_MBUTTONDOWN,   // the middle button
+  MSG_MBUTTONUP,
+  MSG_DROPFILE,      // a file dropped on the window; lparam: its path, a
+                     // const char* (UTF-8) valid until the next peek
+  MSG_OTHER,         // anything else (mouse motion, other buttons, ...)
 };
 
 struct Message {
