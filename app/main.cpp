@@ -1,4 +1,6 @@
 // Spindora: an interactive viewer and modeler of surfaces of revolution.
+// The command line chooses between the viewer, the help text and an export
+// without a window (app/command_line.h).
 //
 // Before anything else, the heap is told to keep what it is given back.
 // Mesa's immediate mode takes and frees large vertex buffers on every flush;
@@ -21,9 +23,26 @@
 #include <malloc.h>
 #endif
 
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/export_command.h"
 #include "app/main_loop.h"
 
-int main() {
+int main(int argc, char** argv) {
+  CommandLine command;
+  std::string error;
+  if (!parse_command_line(argc, argv, &command, &error)) {
+    std::fprintf(stderr, "spindora: %s\n", error.c_str());
+    return exit_usage;
+  }
+  if (command.mode == CommandMode::help) {
+    std::fputs(usage_text(), stdout);
+    return 0;
+  }
+  if (command.mode == CommandMode::export_surface) return run_export_command(command);
+
 #if defined(__GLIBC__)
   const char* default_heap = std::getenv("SPINDORA_DEFAULT_HEAP");
   if (!default_heap || std::strcmp(default_heap, "1") != 0) {

@@ -27,6 +27,7 @@
 #include "state/input.h"
 #include "state/profile.h"
 #include "state/screen.h"
+#include "state/status_line.h"
 
 namespace {
 
@@ -163,4 +164,5 @@ void draw_modeler_frame() {
     return;
   }
   print_overlay_texts();
+  if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);
 }

@@ -30,7 +30,7 @@ cmake --build "$build"
 imports=$(x86_64-w64-mingw32-objdump -p "$build/spindora.exe" | sed -n 's/^\s*DLL Name: //p')
 for dll in $imports; do
   case ${dll,,} in
-    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | winmm.dll | shell32.dll | msvcrt.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | glu32.dll | winmm.dll | shell32.dll | ole32.dll | msvcrt.dll) ;;
     *) echo "spindora.exe needs $dll, which Windows does not ship" >&2; exit 1 ;;
   esac
 done

@@ -13,6 +13,7 @@
 #include "state/animation.h"
 #include "state/flags.h"
 #include "state/input.h"
+#include "state/status_line.h"
 #include "surface/mesh.h"
 #include "viewer/camera.h"
 
@@ -176,4 +177,5 @@ void draw_viewer_frame() {
 
   measure_frame_rate();
   print_overlays();
+  if (const char* status = current_status_line()) print_overlay(0, status_line_row, status, 0);
 }

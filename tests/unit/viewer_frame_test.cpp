@@ -14,6 +14,7 @@
 #include "render/font.h"
 #include "render/frame_timer.h"
 #include "render/textures.h"
+#include "state/status_line.h"
 #include "surface/mesh.h"
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
@@ -535,6 +536,43 @@ TEST_F(ViewerFrameTest, OverlaysPrintRateNameAndHelp) {
       EXPECT_EQ(font_texture, fake_gl.bound_texture);
     }
   }
+}
+
+// The status line: printed last on the bottom row while it is younger than
+// four seconds of the millisecond clock, then gone; never printed before it
+// is set, so the frame's calls are as they were.
+TEST_F(ViewerFrameTest, StatusLineShowsOnTheBottomRowForFourSeconds) {
+  surface_kind = 2;
+  animation_on = false;  // every frame draws the same surface
+  frame();
+  const std::vector<GlCall> without = fake_gl.calls;
+
+  fake_platform.milliseconds = 5000;
+  set_status_line("wrote cone-20261224-183012.stl");
+  for (uint32_t now : {5000u, 8999u}) {
+    SCOPED_TRACE(now);
+    fake_platform.milliseconds = now;
+    frame();
+    const std::vector<Printed> seen = printed_texts(split_frame().printing);
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ("wrote cone-20261224-183012.stl", seen[2].text);
+    EXPECT_EQ(0, seen[2].column);
+    EXPECT_EQ(36, seen[2].row);
+    EXPECT_EQ(0, seen[2].set);
+  }
+  fake_platform.milliseconds = 9000;
+  frame();
+  EXPECT_EQ(2u, printed_texts(split_frame().printing).size());
+  EXPECT_STREQ("", status_line);
+  // Back to exactly the frame without a status line.
+  frame();
+  expect_same_calls(without, fake_gl.calls);
+
+  // A long line is cut to one row of the screen.
+  set_status_line(std::string(200, 'x').c_str());
+  frame();
+  EXPECT_EQ(std::string(72, 'x'), printed_texts(split_frame().printing).back().text);
+  status_line[0] = '\0';
 }
 
 // M: toggles still apply, then the editor projection of the client size (or

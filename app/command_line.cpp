@@ -1,0 +1,160 @@
+// Parsing of the command line (see app/command_line.h). Numbers must be
+// whole and in range; an option may be given once at most; the export
+// options need --export.
+#include "app/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The largest resolution an export takes: 8192 x 8192 is 134 M facets, an
+// STL of 6.7 GB, and still counts in 32 bits.
+constexpr int max_resolution = 8192;
+
+bool parse_int(const char* text, int low, int high, int* out) {
+  if (!*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
+bool parse_scale(const char* text, double* out) {
+  if (!*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text, &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(value) || !(value > 0.0) || value > 1e6) return false;
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std::string* error) {
+  *out = CommandLine{};
+  bool exporting = false;
+  std::string export_only_option;  // the first export option seen, for the message
+  bool seen_surface = false, seen_curve = false, seen_rows = false, seen_segments = false, seen_scale = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      out->mode = CommandMode::help;
+      return true;
+    }
+    const bool takes_value = argument == "--export" || argument == "--surface" || argument == "--curve" ||
+                             argument == "--rows" || argument == "--segments" || argument == "--scale";
+    if (takes_value) {
+      if (i + 1 >= argc) {
+        *error = argument + ": a value is missing";
+        return false;
+      }
+      const char* value = argv[++i];
+      bool* seen = nullptr;
+      bool good = true;
+      const char* wanted = "";
+      if (argument == "--export") {
+        if (exporting) {
+          *error = "--export: given twice";
+          return false;
+        }
+        exporting = true;
+        out->export_path = value;
+        good = *value != '\0';
+        wanted = "a file name";
+      } else {
+        if (export_only_option.empty()) export_only_option = argument;
+        if (argument == "--surface") {
+          seen = &seen_surface;
+          good = parse_int(value, 1, 9, &out->surface);
+          wanted = "a whole number from 1 to 9";
+        } else if (argument == "--curve") {
+          seen = &seen_curve;
+          out->curve_path = value;
+          good = *value != '\0';
+          wanted = "a file name";
+        } else if (argument == "--rows") {
+          seen = &seen_rows;
+          good = parse_int(value, 2, max_resolution, &out->rows);
+          wanted = "a whole number from 2 to 8192";
+        } else if (argument == "--segments") {
+          seen = &seen_segments;
+          good = parse_int(value, 3, max_resolution, &out->segments);
+          wanted = "a whole number from 3 to 8192";
+        } else {
+          seen = &seen_scale;
+          good = parse_scale(value, &out->scale);
+          wanted = "a number above 0 and at most 1000000";
+        }
+        if (*seen) {
+          *error = argument + ": given twice";
+          return false;
+        }
+        *seen = true;
+      }
+      if (!good) {
+        *error = argument + " " + value + ": not " + wanted;
+        return false;
+      }
+      continue;
+    }
+    if (argument.size() > 1 && argument[0] == '-') {
+      *error = argument + ": unknown option (spindora --help lists them)";
+      return false;
+    }
+    if (!out->open_path.empty()) {
+      *error = argument + ": only one curve file can be opened";
+      return false;
+    }
+    out->open_path = argument;
+  }
+  if (exporting) {
+    if (!out->open_path.empty()) {
+      *error = out->open_path + ": a curve file for an export goes after --curve";
+      return false;
+    }
+    if (!out->curve_path.empty() && out->surface != 9) {
+      *error = "--curve: only surface 9 takes a curve (--surface " + std::to_string(out->surface) + " given)";
+      return false;
+    }
+    out->mode = CommandMode::export_surface;
+    return true;
+  }
+  if (!export_only_option.empty()) {
+    *error = export_only_option + ": needs --export PATH";
+    return false;
+  }
+  out->mode = out->open_path.empty() ? CommandMode::view : CommandMode::open;
+  return true;
+}
+
+const char* usage_text() {
+  return "Usage:\n"
+         "  spindora                 start the viewer\n"
+         "  spindora FILE            start the viewer with surface 9 made from the curve file FILE\n"
+         "  spindora --export PATH [--surface N] [--curve FILE] [--rows R] [--segments S] [--scale F]\n"
+         "                           write a surface as a solid and exit, without a window\n"
+         "  spindora --help          show this text\n"
+         "\n"
+         "Export:\n"
+         "  PATH           ends in .stl (binary STL) or .obj (Wavefront OBJ, with a .mtl and the\n"
+         "                 texture as a .png of the same name beside it)\n"
+         "  --surface N    1 cylinder, 2 cone, 3 sphere, 4 one-part rotated hyperboloid, 5 anuloid,\n"
+         "                 6 rotated elipsoid, 7 rotated paraboloid, 8 rotated function sinus,\n"
+         "                 9 rotated Bezier curve (default 9)\n"
+         "  --curve FILE   surface 9 takes the profile of this curve file\n"
+         "  --rows R       profile samples less one, 2 to 8192 (default 20, as the viewer draws)\n"
+         "  --segments S   points around each ring, 3 to 8192 (default 40, as the viewer draws)\n"
+         "  --scale F      multiplies every coordinate (default 1)\n"
+         "\n"
+         "Files the viewer makes (E: the surface as STL and OBJ, F12: the picture as PNG) go to\n"
+         "SPINDORA_OUTPUT_DIR if set, else $XDG_DOCUMENTS_DIR/Spindora, else ~/Spindora\n"
+         "(Documents\\Spindora on Windows).\n"
+         "\n"
+         "Exit codes: 0 done, 1 the work failed, 2 wrong arguments.\n";
+}

@@ -1,0 +1,28 @@
+// The command line: no arguments (the viewer), one curve file to open, an
+// export without a window, or the help text.
+#pragma once
+
+#include <string>
+
+enum class CommandMode { view, open, export_surface, help };
+
+struct CommandLine {
+  CommandMode mode = CommandMode::view;
+  std::string open_path;   // open: the curve file
+  std::string export_path;  // export: the file to write, .stl or .obj
+  int surface = 9;          // 1..9
+  std::string curve_path;   // export: the curve file that gives surface 9 its profile; "" none
+  int rows = 20;            // profile samples - 1, as the viewer draws
+  int segments = 40;        // points per ring, as the viewer draws
+  double scale = 1.0;       // multiplies every coordinate
+};
+
+// Exit codes of the command line.
+constexpr int exit_failure = 1;  // the work could not be done
+constexpr int exit_usage = 2;    // the arguments are wrong
+
+// Parses argv[1..argc-1]. False with a one-line reason naming the argument.
+bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std::string* error);
+
+// The text of --help.
+const char* usage_text();

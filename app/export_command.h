@@ -1,0 +1,10 @@
+// spindora --export: one surface written as a file, without a window.
+#pragma once
+
+#include "app/command_line.h"
+
+// Writes the file the command line names and returns the exit code: 0, or
+// exit_usage for an unknown extension, or exit_failure (an unreadable curve,
+// a folder that cannot be written) with one line on stderr. No file is left
+// behind on a failure.
+int run_export_command(const CommandLine& command);
