@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -513,6 +514,16 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     if (p != MAP_FAILED) counter_ = static_cast<const volatile uint64_t*>(p);
   }
   if (counter_fd >= 0) close(counter_fd);
+  const auto given_output = env.find("SPINDORA_OUTPUT_DIR");
+  if (given_output != env.end()) {
+    output_dir_ = given_output->second;
+  } else {
+    char output_template[] = "/tmp/spindora-e2e-output-XXXXXX";
+    if (mkdtemp(output_template)) {
+      output_dir_ = output_template;
+      own_output_dir_ = true;
+    }
+  }
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -531,6 +542,7 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     preload += std::string(preload.empty() ? "" : " ") + SPINDORA_FRAME_COUNTER_LIB;
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("SPINDORA_FRAME_COUNTER", counter_path_.c_str(), 1);
+    if (!output_dir_.empty()) setenv("SPINDORA_OUTPUT_DIR", output_dir_.c_str(), 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -550,6 +562,7 @@ App::~App() {
   unlink(log_path_.c_str());
   if (counter_) munmap(const_cast<uint64_t*>(counter_), 5 * sizeof(uint64_t));
   unlink(counter_path_.c_str());
+  if (own_output_dir_) std::filesystem::remove_all(output_dir_);
 }
 
 uint64_t App::frames() const {

@@ -132,7 +132,9 @@ class App {
   // Starts the program (by default the binary under test) on the server's
   // display in working directory cwd, with extra environment entries.
   // display "" runs it with no DISPLAY at all. A program given by name
-  // alone is looked up on PATH; args follow it on the command line.
+  // alone is looked up on PATH; args follow it on the command line. Unless
+  // env names SPINDORA_OUTPUT_DIR, what the program saves goes to a fresh
+  // folder of its own (output_dir()), removed with the App.
   App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {},
       const std::string& program = spindora_binary(), const std::vector<std::string>& args = {});
   ~App();
@@ -145,6 +147,7 @@ class App {
   int exit_code() const { return exit_code_; }     // -1 until it exited normally
   int exit_signal() const { return exit_signal_; }  // 0 unless killed by a signal
   std::string output();                            // stdout and stderr so far
+  const std::string& output_dir() const { return output_dir_; }
   pid_t pid() const { return pid_; }
   // Frames drawn so far (counted by the preloaded frame counter, or by the
   // source given here for a program the counter cannot reach).
@@ -174,6 +177,8 @@ class App {
   bool exited_ = false;
   std::string log_path_;
   std::string counter_path_;
+  std::string output_dir_;
+  bool own_output_dir_ = false;
   const volatile uint64_t* counter_ = nullptr;
   std::function<uint64_t()> frame_source_;
 };
