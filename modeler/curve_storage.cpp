@@ -18,6 +18,14 @@ namespace {
 
 const char* const open_failed_caption = "Curve file";
 
+// "NAME in FOLDER" (joined by word): the name comes first, so that the
+// status line, cut to one screen row, still shows it after a long folder.
+std::string name_then_folder(const std::string& path, const char* word) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return path;
+  return path.substr(slash + 1) + " " + word + " " + path.substr(0, slash);
+}
+
 void report_open_failure(const std::string& error) {
   std::fprintf(stderr, "spindora: cannot open the curve file: %s\n", error.c_str());
   const std::string text = "Cannot open the curve file.\n" + error + "\nSurface 9 keeps its curve.";
@@ -44,7 +52,7 @@ bool save_curve(const CurveEditor& editor, bool announce) {
     set_status_line(("Curve not saved: " + error).c_str());
     return false;
   }
-  const std::string saved = "Curve saved to " + paths[0];
+  const std::string saved = "Curve saved as " + name_then_folder(paths[0], "in");
   if (announce) {
     set_status_line(saved.c_str());
   } else {
@@ -70,7 +78,7 @@ bool open_curve_file(const char* path) {
   profile_points = profile;
   profile_point_count = count;
   surface_kind = 9;
-  set_status_line((std::string("Opened ") + path).c_str());
+  set_status_line(("Opened " + name_then_folder(path, "from")).c_str());
   return true;
 }
 
