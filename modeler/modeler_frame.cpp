@@ -111,6 +111,8 @@ void print_overlay_texts() {
     print_in_place(15, 8, "left mouse button - insert point", 1);
     print_in_place(15, 9, "right mouse button - end of creating curves", 1);
   }
+  // With the font texture still on: glyphs, not filled cells.
+  if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -174,5 +176,4 @@ void draw_modeler_frame() {
     return;
   }
   print_overlay_texts();
-  if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);
 }

@@ -105,6 +105,12 @@ class XServer {
   // Asks for the window (with the manager: its frame) at (x, y).
   void move_window(Window client, int x, int y);
   Window focus();
+  // Drops the file at path on a window at root position (x, y), as a file
+  // manager does: the X drag-and-drop protocol (XdndEnter, XdndPosition,
+  // XdndDrop) from a source window of its own, whose selection answers with
+  // the file's text/uri-list. False, with what went wrong, unless the target
+  // accepted the drop and said it finished.
+  bool drop_file(Window target, int x, int y, const std::string& path, std::string* failure);
   Screenshot screenshot(int x, int y, int width, int height);
   Screenshot screenshot_window(Window window);
   void sync();
