@@ -25,15 +25,6 @@ std::deque<std::string> dropped_paths;  // one per MSG_DROPFILE in pending
 std::string current_drop;               // the path of the drop message last taken
 Win32WindowState window_state;
 
-std::string utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size - 1));
-  return out;
-}
-
 void queue_dropped_files(HDROP drop) {
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
@@ -41,7 +32,7 @@ void queue_dropped_files(HDROP drop) {
     std::wstring name(static_cast<size_t>(length) + 1, L'\0');
     if (DragQueryFileW(drop, i, &name[0], length + 1) == 0) continue;
     name.resize(length);
-    dropped_paths.push_back(utf8(name.c_str()));
+    dropped_paths.push_back(win32_utf8(name.c_str()));
     pending.push_back(Message{MSG_DROPFILE, 0, 0});
   }
   DragFinish(drop);

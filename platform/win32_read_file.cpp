@@ -9,24 +9,6 @@
 
 namespace {
 
-std::wstring wide_path(const char* utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring text(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &text[0], length);
-  text.resize(static_cast<size_t>(length - 1));
-  return text;
-}
-
-std::string utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
-  out.resize(static_cast<size_t>(size - 1));
-  return out;
-}
-
 // The system's text of the last error, as one UTF-8 line.
 std::string last_error_text() {
   const DWORD error = GetLastError();
@@ -38,13 +20,31 @@ std::string last_error_text() {
     text[--length] = L'\0';
   }
   if (length == 0) return "error " + std::to_string(static_cast<unsigned long>(error));
-  return utf8(text);
+  return win32_utf8(text);
 }
 
 }  // namespace
 
+std::wstring win32_wide(const char* utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+  if (length <= 1) return std::wstring();
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &text[0], length);
+  text.resize(static_cast<size_t>(length - 1));
+  return text;
+}
+
+std::string win32_utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return std::string();
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+  out.resize(static_cast<size_t>(size - 1));
+  return out;
+}
+
 bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason) {
-  const std::wstring name = wide_path(path);
+  const std::wstring name = win32_wide(path);
   if (name.empty()) {
     *reason = "not a valid file name";
     return false;
@@ -105,7 +105,7 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
 
 bool platform_newest_file(const char* folder, const char* extension, std::string* path, std::string* reason) {
   path->clear();
-  const std::wstring pattern = wide_path((std::string(folder) + "\\*" + extension).c_str());
+  const std::wstring pattern = win32_wide((std::string(folder) + "\\*" + extension).c_str());
   if (pattern.empty()) {
     *reason = "not a valid folder name";
     return false;
@@ -117,7 +117,7 @@ bool platform_newest_file(const char* folder, const char* extension, std::string
     *reason = std::string("cannot list ") + folder + ": " + last_error_text();
     return false;
   }
-  const std::wstring wide_extension = wide_path(extension);
+  const std::wstring wide_extension = win32_wide(extension);
   ULONGLONG newest = 0;
   std::wstring newest_name;
   do {
@@ -137,6 +137,6 @@ bool platform_newest_file(const char* folder, const char* extension, std::string
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  if (!newest_name.empty()) *path = std::string(folder) + "\\" + utf8(newest_name.c_str());
+  if (!newest_name.empty()) *path = std::string(folder) + "\\" + win32_utf8(newest_name.c_str());
   return true;
 }

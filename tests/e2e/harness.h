@@ -193,6 +193,11 @@ class App {
 bool wait_until(const std::function<bool()>& pred, double seconds);
 // A fresh temporary directory (removed by the caller if wanted).
 std::string make_temp_dir();
+// The files in a folder whose names end in extension (".spdcurve"), sorted
+// by name; none when there is no such folder.
+std::vector<std::string> files_in(const std::string& folder, const std::string& extension);
+// A file's bytes; "" when it cannot be read.
+std::string file_bytes(const std::string& path);
 
 // Presses a key and holds it until the program has drawn two frames with it
 // held (a frame routine sees a key only while it is down), then releases it.

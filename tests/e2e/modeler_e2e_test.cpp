@@ -235,22 +235,6 @@ TEST_F(Modeler, TheMiddleButtonDragsThePointUnderThePointer) {
 
 // ---- curve files -------------------------------------------------------------
 
-std::vector<std::string> curve_files(const std::string& folder) {
-  std::vector<std::string> files;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.path().extension() == ".spdcurve") files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The clicks of the curve the file tests draw, and the file they give.
 void draw_wave(Modeler& test) {
@@ -279,9 +263,9 @@ TEST_F(Modeler, SWritesTheCurveBeingDrawnAndTheStatusLineSaysWhere) {
   start();
   draw_wave(*this);
   press(*x, *app, "s");
-  ASSERT_TRUE(wait_until([&] { return curve_files(app->output_dir()).size() == 1; }, 30)) << app->output();
-  const std::string path = curve_files(app->output_dir())[0];
-  EXPECT_EQ(file_text(path), wave_file);
+  ASSERT_TRUE(wait_until([&] { return files_in(app->output_dir(), ".spdcurve").size() == 1; }, 30)) << app->output();
+  const std::string path = files_in(app->output_dir(), ".spdcurve")[0];
+  EXPECT_EQ(file_bytes(path), wave_file);
   EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("curve-", 0), 0u) << path;
   app->wait_frames(3);
   // Letters on the bottom row, not a bar of filled cells.
@@ -294,7 +278,7 @@ TEST_F(Modeler, SWritesTheCurveBeingDrawnAndTheStatusLineSaysWhere) {
   // Still modeling: the curve is on the screen, and finishing keeps a copy.
   EXPECT_GT(view().count(0, 0, 800, 584, blue), 100);
   press_button(*x, *app, 3);
-  ASSERT_TRUE(wait_until([&] { return curve_files(app->output_dir()).size() == 2; }, 30)) << app->output();
+  ASSERT_TRUE(wait_until([&] { return files_in(app->output_dir(), ".spdcurve").size() == 2; }, 30)) << app->output();
 }
 
 // A copy of the curve file finishing kept, outside the output folder (which
@@ -310,10 +294,10 @@ FinishedWave finish_wave(Modeler& test, const std::string& keep_in) {
   press_button(*test.x, *test.app, 3);
   test.app->wait_frames(3);
   out.picture = surface_nine_body(test);
-  const std::vector<std::string> files = curve_files(test.app->output_dir());
+  const std::vector<std::string> files = files_in(test.app->output_dir(), ".spdcurve");
   EXPECT_EQ(files.size(), 1u);
   if (files.empty()) return out;
-  EXPECT_EQ(file_text(files[0]), wave_file);
+  EXPECT_EQ(file_bytes(files[0]), wave_file);
   out.path = keep_in + "/wave curve.spdcurve";  // a space, as file managers' names have
   std::filesystem::copy_file(files[0], out.path);
   return out;

@@ -418,23 +418,6 @@ TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
   run("rm -rf '" + unpacked + "'");
 }
 
-// The curve files of a folder, sorted by name, and a file's bytes.
-std::vector<std::string> curve_files(const std::string& dir) {
-  std::vector<std::string> files;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    if (entry.path().extension() == ".spdcurve") files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // S and finishing write curve files into the output folder (as on Linux,
 // byte for byte); a file dropped on the window and O give the clicked
@@ -462,18 +445,18 @@ TEST_F(Wine, CurveFilesAreWrittenByS_AndADropAndOOpenThemAgain) {
   app->wait_frames(4, 30);
   hold("s");
   const char wave[] = "spindora-curve 1\nbezier\n100 99\n250 449\n400 99\n550 449\n700 99\n";
-  ASSERT_TRUE(wait_until([&] { return curve_files(output).size() == 1; }, 30)) << app->output();
-  EXPECT_EQ(file_text(curve_files(output)[0]), wave);
+  ASSERT_TRUE(wait_until([&] { return files_in(output, ".spdcurve").size() == 1; }, 30)) << app->output();
+  EXPECT_EQ(file_bytes(files_in(output, ".spdcurve")[0]), wave);
   EXPECT_GT(x->screenshot(origin_x, origin_y + 576, 800, 16).count(0, 0, 800, 16, white_text), 100)
       << "no status line";
 
   hold_button(3);  // finish: surface 9, and a second file
-  ASSERT_TRUE(wait_until([&] { return curve_files(output).size() == 2; }, 30)) << app->output();
+  ASSERT_TRUE(wait_until([&] { return files_in(output, ".spdcurve").size() == 2; }, 30)) << app->output();
   const Screenshot clicked = surface_nine_body();
   // Wine hands dropped names over in the ANSI code page: an ASCII name here
   // (the command-line test below takes one beyond it).
   const std::string kept = folder + "/wave curve.spdcurve";
-  std::filesystem::copy_file(curve_files(output)[0], kept);
+  std::filesystem::copy_file(files_in(output, ".spdcurve")[0], kept);
 
   hold("m");
   hold("k");  // an empty curve: surface 9 gone
