@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/user_files.h"
+#include "tests/unit/stamped_name.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +128,6 @@ TEST_F(UserFilesTest, NewNamesCarryWhatAndWhenAndNeverRepeat) {
   Env override_env("SPINDORA_OUTPUT_DIR", root.c_str());
   std::ofstream(root / "keep.txt") << "x";
   std::set<std::string> stems;
-  const std::regex name(R"(cone-20\d{6}-\d{6}(-\d+)?\.(stl|obj))");
   for (int i = 0; i < 5; ++i) {
     std::vector<std::string> paths;
     std::string error;
@@ -136,7 +135,7 @@ TEST_F(UserFilesTest, NewNamesCarryWhatAndWhenAndNeverRepeat) {
     ASSERT_EQ(2u, paths.size());
     const fs::path stl(paths[0]), obj(paths[1]);
     EXPECT_EQ(root, stl.parent_path());
-    EXPECT_TRUE(std::regex_match(stl.filename().string(), name)) << stl;
+    EXPECT_TRUE(is_stamped_name(stl.filename().string(), "cone", ".stl")) << stl;
     EXPECT_EQ(stl.stem(), obj.stem()) << "one stem for the set";
     EXPECT_EQ(".obj", obj.extension());
     EXPECT_TRUE(stems.insert(stl.stem().string()).second) << "taken twice: " << stl;
