@@ -21,6 +21,22 @@ echo "== desktop entry"
 hints=$(desktop-file-validate packaging/spindora.desktop 2>&1) || { echo "$hints"; exit 1; }
 [[ -z $hints ]] || { echo "$hints"; exit 1; }
 
+echo "== curve file type"
+# The shared-mime-info entry must build a clean database that maps the
+# extension and the first line to the type the desktop entry opens.
+xmllint --noout packaging/spindora-curve.xml
+data=$(mktemp -d)
+mime=$data/mime
+mkdir -p "$mime/packages"
+cp packaging/spindora-curve.xml "$mime/packages/spindora.xml"
+warnings=$(XDG_DATA_DIRS=$data update-mime-database "$mime" 2>&1) || { echo "$warnings"; exit 1; }
+[[ -z $warnings ]] || { echo "$warnings"; exit 1; }
+grep -q '^50:application/x-spindora-curve:\*\.spdcurve$' "$mime/globs2"
+grep -qx 'application/x-spindora-curve' "$mime/types"
+grep -qx 'MimeType=application/x-spindora-curve;' packaging/spindora.desktop
+grep -q '^Exec=spindora %f$' packaging/spindora.desktop
+rm -rf "$data"
+
 jobs=$(nproc)
 [[ $jobs -gt 8 ]] && jobs=8
 

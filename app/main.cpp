@@ -25,15 +25,21 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/export_command.h"
 #include "app/main_loop.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  // In UTF-8 on every system (Windows' argv is in its ANSI code page).
+  const std::vector<std::string> arguments = platform_arguments(argc, argv);
+  std::vector<const char*> argument_texts;
+  for (const std::string& argument : arguments) argument_texts.push_back(argument.c_str());
   CommandLine command;
   std::string error;
-  if (!parse_command_line(argc, argv, &command, &error)) {
+  if (!parse_command_line(static_cast<int>(argument_texts.size()), argument_texts.data(), &command, &error)) {
     std::fprintf(stderr, "spindora: %s\n", error.c_str());
     return exit_usage;
   }
@@ -50,5 +56,5 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
   }
 #endif
-  return spindora_main();
+  return spindora_main(command.mode == CommandMode::open ? command.open_path.c_str() : nullptr);
 }

@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 
 #include "app/render_window.h"
+#include "modeler/curve_storage.h"
 #include "platform/keycodes.h"
 #include "render/projection.h"
 #include "state/screen.h"
@@ -62,13 +63,22 @@ void window_proc(const Message& message) {
     case MSG_RBUTTONUP:
       release_key(VK_RBUTTON);
       break;
+    case MSG_MBUTTONDOWN:
+      press_key(VK_MBUTTON);
+      break;
+    case MSG_MBUTTONUP:
+      release_key(VK_MBUTTON);
+      break;
+    case MSG_DROPFILE:
+      open_curve_file(reinterpret_cast<const char*>(message.lparam));
+      break;
     default:
       // System-key presses (Alt held, F10) and everything else: no effect here.
       break;
   }
 }
 
-int spindora_main() {
+int spindora_main(const char* open_path) {
   if (platform_message_box("Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
                            BOX_YESNO | BOX_ICON_QUESTION) == ANSWER_NO) {
     fullscreen = false;
@@ -76,6 +86,9 @@ int spindora_main() {
   if (!open_render_window(window_title, window_width, window_height, window_bits, fullscreen)) {
     return 0;
   }
+  // After the scene setup installed the default profile. A reopen (F1)
+  // installs the default again; the file is not read twice.
+  if (open_path) open_curve_file(open_path);
 
   Message message = {MSG_NONE, 0, 0};
   bool done = false;

@@ -6,7 +6,10 @@
 #include "state/input.h"  // keys, filled by window_proc
 
 // Records keys and mouse buttons (see press_key and release_key), resizes,
-// activates, quits; losing the focus releases every key.
+// activates, quits, opens a dropped curve file; losing the focus releases
+// every key.
 void window_proc(const Message& message);
 // The whole program: start question, window, loop, teardown. Exit code.
-int spindora_main();
+// With open_path, that curve file becomes surface 9's profile once the
+// window is open.
+int spindora_main(const char* open_path = nullptr);

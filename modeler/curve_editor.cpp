@@ -6,8 +6,11 @@
 //
 // Positions are editor coordinates: the screen cursor (x, y) read by the
 // modeler frame into cursor_pos becomes (x, 599 - y, 0), y growing upwards.
-// The arrays grow by one reallocation per insertion. When no memory can be
-// had for an insertion, the click is dropped and the curve stays as it was.
+// The arrays grow by one reallocation per insertion and shrink by one when
+// Backspace takes a click back, so each always has exactly the entries the
+// curve needs. When no memory can be had for an insertion, the click is
+// dropped and the curve stays as it was. The middle button drags a clicked
+// point or tangent end (see drag in curve_editor.h).
 #include "modeler/curve_editor.h"
 
 #include <GL/gl.h>
@@ -72,6 +75,10 @@ void CurveEditor::edit_curve() {
   }
   const Vec3f cursor = cursor_position();
   const bool click = keys[VK_LBUTTON] != 0;
+  // Taking back and dragging come before this frame's click and drawing, so
+  // the frame already shows what they did.
+  if (keys[VK_BACK]) take_back();
+  drag(cursor, keys[VK_MBUTTON] != 0);
 
   if (kind == bezier_kind) {
     // Entries 0 .. point_count - 1 are the clicked points; the trailing entry
@@ -115,6 +122,79 @@ void CurveEditor::edit_curve() {
   if (point_count > 0 && point_count == tangent_count) blue_line(points[point_count - 1], cursor);
   if (tangent_count == 1) red_line(points[0], plus(points[0], tangents[0]));
   draw_hermite_chain(tangent_count, points, tangents, -50);
+}
+
+void CurveEditor::take_back() {
+  drag_index = -1;
+  if (kind == bezier_kind) {
+    if (point_count == 0) return;
+    --point_count;
+    // The trailing entry moves down into the freed slot.
+    if (point_count == 0) {
+      delete[] points;
+      points = nullptr;
+    } else {
+      reallocate(points, point_count + 1, point_count + 1);
+    }
+    return;
+  }
+  if (kind != hermite_kind) return;
+  if (point_count > tangent_count) {
+    --point_count;
+    if (point_count == 0) {
+      delete[] points;
+      points = nullptr;
+    } else {
+      reallocate(points, point_count, point_count);
+    }
+  } else if (tangent_count > 0) {
+    --tangent_count;
+    if (tangent_count == 0) {
+      delete[] tangents;
+      tangents = nullptr;
+    } else {
+      reallocate(tangents, tangent_count, tangent_count);
+    }
+  }
+  // A shrink that finds no memory keeps the longer array; only the counts
+  // matter to the curve.
+}
+
+void CurveEditor::drag(const Vec3f& cursor, bool held) {
+  if (!held) {
+    drag_index = -1;
+    return;
+  }
+  if (drag_index < 0) {
+    // Take hold of the nearest clicked point or tangent end (the Bezier
+    // trailing entry is the cursor itself and never taken). On a tie the
+    // tangent end wins: a point carries its end along, so a tangent clicked
+    // onto its own point could otherwise never be pulled out again.
+    float best = grab_radius * grab_radius;
+    bool found = false;
+    auto consider = [&](const Vec3f& item, int32_t index, bool tangent) {
+      const Vec3f d = minus(item, cursor);
+      const float distance = d.x * d.x + d.y * d.y;
+      if (distance < best || (distance == best && !found)) {
+        best = distance;
+        found = true;
+        drag_index = index;
+        drag_tangent = tangent;
+        drag_offset = d;
+      }
+    };
+    if (kind == hermite_kind) {
+      for (int32_t i = 0; i < tangent_count; ++i) consider(plus(points[i], tangents[i]), i, true);
+    }
+    for (int32_t i = 0; i < point_count; ++i) consider(points[i], i, false);
+    return;  // taken where it is: it moves from the next frame on
+  }
+  const Vec3f target = plus(cursor, drag_offset);
+  if (drag_tangent) {
+    tangents[drag_index] = minus(target, points[drag_index]);
+  } else {
+    points[drag_index] = target;
+  }
 }
 
 Vec3f* CurveEditor::curve_to_profile(int32_t& count) const {

@@ -20,13 +20,32 @@ class CurveEditor {
   void edit_curve();
   Vec3f* curve_to_profile(int32_t& count) const;
 
+  // Takes back the last click: a Bezier point, or a Hermite point or tangent
+  // end, whichever came last. Nothing when there is none.
+  void take_back();
+  // The middle button at the cursor (editor coordinates): pressed, it takes
+  // hold of the clicked point or tangent end nearest to the cursor within
+  // grab_radius pixels; held, it moves that one with the cursor, keeping the
+  // offset it was taken at; released, it lets go. A Hermite point carries its
+  // tangent along, so the tangent end moves with it.
+  void drag(const Vec3f& cursor, bool held);
+
   Vec3f* points = nullptr;
   int32_t point_count = 0;
   Vec3f* tangents = nullptr;
   int32_t tangent_count = 0;
   int32_t kind;
   bool finished = false;
+
+  // What the middle button holds: an index into points (or, with
+  // drag_tangent, the tangent end of that point), or -1 for nothing.
+  int32_t drag_index = -1;
+  bool drag_tangent = false;
+  Vec3f drag_offset = {0.0f, 0.0f, 0.0f};  // held item minus cursor
 };
+
+// How near the pointer must be to a point or tangent end to drag it.
+constexpr float grab_radius = 8.0f;
 
 // An editor position (x 0..799 right, y 0..599 up) as a point of the
 // Bezier surface's profile (0..1), as finishing a curve converts it: scaled

@@ -1,8 +1,10 @@
 // The modeler frame, drawn instead of the viewer frame while modeling_mode is
 // set: the modeler's keys (M new curve, 1 / 2 kind of the next curve, right
 // button or K finish, H help), the cursor cross, one editing step of the live
-// CurveEditor, and the overlay. Finishing hands the curve to the Bezier
-// surface as its profile and returns to the viewer.
+// CurveEditor (left click, Backspace, middle-button drag), S to save the
+// curve being drawn, and the overlay. Finishing hands the curve to the Bezier
+// surface as its profile, saves it as a new curve file in the output folder
+// too (so that F1 or Esc cannot lose it later), and returns to the viewer.
 //
 // A frame can find no editor: the M press that started the modeler may have
 // been released before the first modeler frame, or the full-screen switch
@@ -17,6 +19,7 @@
 #include <new>
 
 #include "modeler/curve_editor.h"
+#include "modeler/curve_storage.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "render/font.h"
@@ -34,6 +37,7 @@ namespace {
 constexpr int key_m = 'M';
 constexpr int key_k = 'K';
 constexpr int key_h = 'H';
+constexpr int key_s = 'S';
 constexpr int key_1 = '1';
 constexpr int key_2 = '2';
 
@@ -61,6 +65,7 @@ void finish_curve() {
   keys[VK_RBUTTON] = 0;
   if (curve_editor) {
     curve_editor->finished = true;
+    if (curve_editor->point_count > 0) save_curve(*curve_editor, false);
     int32_t count = 0;
     Vec3f* profile = curve_editor->curve_to_profile(count);
     // A curve with points whose conversion found no memory keeps the old
@@ -106,6 +111,8 @@ void print_overlay_texts() {
     print_in_place(15, 8, "left mouse button - insert point", 1);
     print_in_place(15, 9, "right mouse button - end of creating curves", 1);
   }
+  // With the font texture still on: glyphs, not filled cells.
+  if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -145,8 +152,10 @@ void draw_modeler_frame() {
   glColor3f(1.0f, 1.0f, 1.0f);
   if (curve_editor) curve_editor->edit_curve();
 
-  // Each press of the button acts once, however long it is held.
+  // Each press of the button acts once, however long it is held; so does
+  // each Backspace (its auto-repeat presses it again).
   keys[VK_LBUTTON] = 0;
+  keys[VK_BACK] = 0;
 
   // The kind applies to the next editor; the current one keeps its own.
   if (keys[key_1]) {
@@ -157,10 +166,14 @@ void draw_modeler_frame() {
     keys[key_2] = 0;
   }
 
+  if (keys[key_s]) {
+    keys[key_s] = 0;
+    if (curve_editor) save_curve(*curve_editor, true);
+  }
+
   if (keys[VK_RBUTTON] || keys[key_k]) {
     finish_curve();
     return;
   }
   print_overlay_texts();
-  if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);
 }

@@ -5,6 +5,8 @@
 enum : int {
   VK_LBUTTON = 0x01,
   VK_RBUTTON = 0x02,
+  VK_MBUTTON = 0x04,
+  VK_BACK = 0x08,  // Backspace
   VK_SHIFT = 0x10,
   VK_MENU = 0x12,  // Alt
   VK_ESCAPE = 0x1B,

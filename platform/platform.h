@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // ---- message boxes -------------------------------------------------------
 // Style bits, combined with |: one button set and at most one icon.
@@ -27,13 +28,24 @@ enum : int { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 // is ANSWER_NO for a Yes/No box, ANSWER_OK otherwise.
 int platform_message_box(const char* text, const char* caption, unsigned style);
 
-// ---- reading user files ---------------------------------------------------
+// ---- reading user files ----------------------------------------------------
 // Reads the whole file at path (UTF-8) into *contents. Only a regular file is
 // read: a folder, a FIFO or a device is refused without waiting on it, and so
 // is a file of more than max_bytes. False, with *reason one short line ("is a
 // folder", "not a regular file", "larger than 1048576 bytes", or the
 // system's text such as "No such file or directory"), on failure.
 bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason);
+// The path of the most recently modified regular file in folder whose name
+// ends in extension (with its dot, ".spdcurve"); on a tie the greater name.
+// "" when there is none. False, with the reason, when the folder cannot be
+// listed.
+bool platform_newest_file(const char* folder, const char* extension, std::string* path, std::string* reason);
+
+// ---- command line ----------------------------------------------------------
+// The program's arguments in UTF-8, the program's name first. Linux: argv as
+// given. Win32: read from the wide command line, since argv holds the ANSI
+// code page's form, which loses file names outside it.
+std::vector<std::string> platform_arguments(int argc, char** argv);
 
 // ---- display mode --------------------------------------------------------
 // Results of a display-mode change.
@@ -122,7 +134,11 @@ enum : unsigned {
   MSG_LBUTTONUP,
   MSG_RBUTTONDOWN,
   MSG_RBUTTONUP,
-  MSG_OTHER,         // anything else (mouse motion, middle button, ...)
+  MSG_MBUTTONDOWN,   // the middle button
+  MSG_MBUTTONUP,
+  MSG_DROPFILE,      // a file dropped on the window; lparam: its path, a
+                     // const char* (UTF-8) valid until the next peek
+  MSG_OTHER,         // anything else (mouse motion, other buttons, ...)
 };
 
 struct Message {

@@ -1,6 +1,8 @@
-// Reading a user's file on Linux with POSIX calls. The file is opened
+// Reading a user's files on Linux with POSIX calls. A file is opened
 // without blocking, so that a FIFO (whose open would wait for a writer) or a
-// device is turned away by fstat before anything is read from it.
+// device is turned away by fstat before anything is read from it. The newest
+// file of a folder is found by listing it and comparing modification times.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,4 +59,37 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
   }
   close(fd);
   return ok;
+}
+
+bool platform_newest_file(const char* folder, const char* extension, std::string* path, std::string* reason) {
+  path->clear();
+  DIR* dir = opendir(folder);
+  if (!dir) {
+    *reason = std::string("cannot list ") + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  const size_t extension_length = std::strlen(extension);
+  struct timespec newest = {0, 0};
+  std::string newest_name;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= extension_length || name[0] == '.' ||
+        name.compare(name.size() - extension_length, extension_length, extension) != 0) {
+      continue;
+    }
+    const std::string candidate = std::string(folder) + "/" + name;
+    struct stat info;
+    if (stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const struct timespec when = info.st_mtim;
+    const bool newer = newest_name.empty() || when.tv_sec > newest.tv_sec ||
+                       (when.tv_sec == newest.tv_sec &&
+                        (when.tv_nsec > newest.tv_nsec || (when.tv_nsec == newest.tv_nsec && name > newest_name)));
+    if (newer) {
+      newest = when;
+      newest_name = name;
+      *path = candidate;
+    }
+  }
+  closedir(dir);
+  return true;
 }

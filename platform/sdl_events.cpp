@@ -1,8 +1,12 @@
 // The message queue on SDL: SDL events become the program's window messages,
 // taken one at a time without waiting. Keys with Alt held, and F10, become
 // system-key messages: their presses never reach the key table, their
-// releases still clear it.
+// releases still clear it. A file dropped on the window (SDL reads the X
+// drag-and-drop protocol) becomes a drop message with its path; several
+// dropped at once come one message each.
 #include <SDL.h>
+
+#include <string>
 
 #include "platform/key_table.h"
 #include "platform/platform.h"
@@ -15,6 +19,7 @@ int quit_code = 0;
 bool minimized = false;
 bool focused = true;
 Uint32 window_id = 0;  // the render window these two describe
+std::string dropped_path;  // the path of the last drop message, until the next
 
 Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
 
@@ -77,7 +82,14 @@ Message translate(const SDL_Event& event) {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (event.button.button == SDL_BUTTON_LEFT) return make(down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP);
       if (event.button.button == SDL_BUTTON_RIGHT) return make(down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP);
+      if (event.button.button == SDL_BUTTON_MIDDLE) return make(down ? MSG_MBUTTONDOWN : MSG_MBUTTONUP);
       return make(MSG_OTHER);
+    }
+    case SDL_DROPFILE: {
+      if (!event.drop.file) return make(MSG_OTHER);
+      dropped_path = event.drop.file;
+      SDL_free(event.drop.file);
+      return make(MSG_DROPFILE, 0, reinterpret_cast<intptr_t>(dropped_path.c_str()));
     }
     default:
       return make(MSG_OTHER);

@@ -7,6 +7,13 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <string>
+
+// UTF-8 text to UTF-16 and back (win32_read_file.cpp). An invalid or empty
+// input gives an empty result.
+std::wstring win32_wide(const char* utf8);
+std::string win32_utf8(const wchar_t* text);
+
 // The render window while it exists, else null.
 extern HWND win32_render_window;
 

@@ -15,6 +15,8 @@ const unsigned wm_lbuttondown = 0x0201;
 const unsigned wm_lbuttonup = 0x0202;
 const unsigned wm_rbuttondown = 0x0204;
 const unsigned wm_rbuttonup = 0x0205;
+const unsigned wm_mbuttondown = 0x0207;
+const unsigned wm_mbuttonup = 0x0208;
 const uint64_t wa_inactive = 0;
 const uint64_t size_restored = 0;
 const uint64_t size_minimized = 1;
@@ -85,6 +87,10 @@ Win32Translation win32_translate_message(Win32WindowState& state, unsigned messa
       return handled(MSG_RBUTTONDOWN);
     case wm_rbuttonup:
       return handled(MSG_RBUTTONUP);
+    case wm_mbuttondown:
+      return handled(MSG_MBUTTONDOWN);
+    case wm_mbuttonup:
+      return handled(MSG_MBUTTONUP);
     default:
       return out;  // no record; DefWindowProcA
   }

@@ -5,17 +5,38 @@
 // returns them. Messages that Windows sends to the procedure directly
 // (WM_SIZE and WM_ACTIVATE while the window is made, shown or destroyed) are
 // kept the same way, so the program sees them in the order they came.
+// Files dropped on the window (WM_DROPFILES) become one drop message each,
+// their paths in UTF-8. The middle button captures the mouse while it is
+// held, so that a drag released outside the window still ends.
 #include <cstdio>
 #include <deque>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
 #include "platform/win32_message_map.h"
 
+#include <shellapi.h>
+
 namespace {
 
 std::deque<Message> pending;
+std::deque<std::string> dropped_paths;  // one per MSG_DROPFILE in pending
+std::string current_drop;               // the path of the drop message last taken
 Win32WindowState window_state;
+
+void queue_dropped_files(HDROP drop) {
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring name(static_cast<size_t>(length) + 1, L'\0');
+    if (DragQueryFileW(drop, i, &name[0], length + 1) == 0) continue;
+    name.resize(length);
+    dropped_paths.push_back(win32_utf8(name.c_str()));
+    pending.push_back(Message{MSG_DROPFILE, 0, 0});
+  }
+  DragFinish(drop);
+}
 
 }  // namespace
 
@@ -28,6 +49,15 @@ LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_ACTIVATE:
       win32_cursor_focus(window_state.focused && !window_state.minimized);
       break;
+    case WM_MBUTTONDOWN:
+      SetCapture(window);
+      break;
+    case WM_MBUTTONUP:
+      ReleaseCapture();
+      break;
+    case WM_DROPFILES:
+      queue_dropped_files(reinterpret_cast<HDROP>(wparam));
+      return 0;
     case WM_MOVE:
     case WM_SIZE:
       win32_cursor_window_moved();
@@ -58,6 +88,11 @@ bool platform_peek_message(Message* message) {
   }
   *message = pending.front();
   pending.pop_front();
+  if (message->type == MSG_DROPFILE) {
+    current_drop = dropped_paths.front();
+    dropped_paths.pop_front();
+    message->lparam = reinterpret_cast<intptr_t>(current_drop.c_str());
+  }
   return true;
 }
 

@@ -1,21 +1,13 @@
-// Reading a user's file on Win32. The UTF-8 path becomes UTF-16 for
+// Reading a user's files on Win32. The UTF-8 path becomes UTF-16 for
 // CreateFileW, so that names outside the ANSI code page open; only a disk
-// file is read (a folder or a named pipe is refused before any read).
+// file is read (a folder or a named pipe is refused before any read). The
+// newest file of a folder comes from FindFirstFileW's listing.
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
 
 namespace {
-
-std::wstring wide_path(const char* utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring text(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &text[0], length);
-  text.resize(static_cast<size_t>(length - 1));
-  return text;
-}
 
 // The system's text of the last error, as one UTF-8 line.
 std::string last_error_text() {
@@ -28,17 +20,31 @@ std::string last_error_text() {
     text[--length] = L'\0';
   }
   if (length == 0) return "error " + std::to_string(static_cast<unsigned long>(error));
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size > 0 ? size : 1), '\0');
-  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], size, nullptr, nullptr);
-  utf8.resize(utf8.size() - 1);
-  return utf8;
+  return win32_utf8(text);
 }
 
 }  // namespace
 
+std::wstring win32_wide(const char* utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+  if (length <= 1) return std::wstring();
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &text[0], length);
+  text.resize(static_cast<size_t>(length - 1));
+  return text;
+}
+
+std::string win32_utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return std::string();
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], size, nullptr, nullptr);
+  out.resize(static_cast<size_t>(size - 1));
+  return out;
+}
+
 bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason) {
-  const std::wstring name = wide_path(path);
+  const std::wstring name = win32_wide(path);
   if (name.empty()) {
     *reason = "not a valid file name";
     return false;
@@ -95,4 +101,42 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
   }
   CloseHandle(file);
   return ok;
+}
+
+bool platform_newest_file(const char* folder, const char* extension, std::string* path, std::string* reason) {
+  path->clear();
+  const std::wstring pattern = win32_wide((std::string(folder) + "\\*" + extension).c_str());
+  if (pattern.empty()) {
+    *reason = "not a valid folder name";
+    return false;
+  }
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    *reason = std::string("cannot list ") + folder + ": " + last_error_text();
+    return false;
+  }
+  const std::wstring wide_extension = win32_wide(extension);
+  ULONGLONG newest = 0;
+  std::wstring newest_name;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::wstring name = found.cFileName;
+    // The pattern also matches longer extensions ("*.spdcurve" finds
+    // ".spdcurve2" through the short name): check the end exactly.
+    if (name.size() <= wide_extension.size() ||
+        name.compare(name.size() - wide_extension.size(), wide_extension.size(), wide_extension) != 0) {
+      continue;
+    }
+    const ULONGLONG when =
+        (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+    if (newest_name.empty() || when > newest || (when == newest && name > newest_name)) {
+      newest = when;
+      newest_name = name;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  if (!newest_name.empty()) *path = std::string(folder) + "\\" + win32_utf8(newest_name.c_str());
+  return true;
 }

@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
 
+#include <shellapi.h>
+
 HWND win32_render_window = nullptr;
 
 namespace {
@@ -91,6 +93,8 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
   }
   win32_render_window = window;
   win32_cursor_window_made();
+  // Files dropped from Explorer arrive as WM_DROPFILES.
+  DragAcceptFiles(window, TRUE);
   return reinterpret_cast<WindowHandle>(window);
 }
 

@@ -1,11 +1,12 @@
 // One frame of the 3-D viewer: camera, toggle keys, the switch into the
-// modeler, surface selection, the surface (or the gallery of all nine), the
+// modeler, O to open the newest saved curve, surface selection, the surface (or the gallery of all nine), the
 // frame rate and the overlays. The main loop presents the frame.
 #include "viewer/viewer_frame.h"
 
 #include <GL/gl.h>
 
 #include "modeler/curve_editor.h"
+#include "modeler/curve_storage.h"
 #include "platform/keycodes.h"
 #include "render/font.h"
 #include "render/frame_timer.h"
@@ -163,6 +164,13 @@ void draw_viewer_frame() {
   if (keys['M']) {
     enter_modeler();
     return;
+  }
+
+  // O opens the newest curve file of the output folder as surface 9's
+  // profile (a curve lost to F1 is one key away), drawn in this frame.
+  if (keys['O']) {
+    keys['O'] = 0;
+    open_newest_curve_file();
   }
 
   select_surface();

@@ -15,9 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -85,6 +88,21 @@ std::string make_temp_dir() {
   char tmpl[] = "/tmp/spindora-e2e-XXXXXX";
   char* dir = mkdtemp(tmpl);
   return dir ? dir : "/tmp";
+}
+
+std::vector<std::string> files_in(const std::string& folder, const std::string& extension) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == extension) files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // ---- screenshots ------------------------------------------------------------
@@ -189,6 +207,136 @@ XServer::~XServer() {
 }
 
 void XServer::sync() { XSync(display_, False); }
+
+namespace {
+
+// A file URI as text/uri-list carries it: every byte outside the unreserved
+// set and '/' percent-encoded.
+std::string file_uri(const std::string& path) {
+  std::string uri = "file://";
+  const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri + "\r\n";
+}
+
+void send_xdnd(Display* d, Window target, Atom type, long l0, long l1, long l2, long l3, long l4) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.display = d;
+  event.xclient.window = target;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  event.xclient.data.l[4] = l4;
+  XSendEvent(d, target, False, NoEventMask, &event);
+  XFlush(d);
+}
+
+}  // namespace
+
+bool XServer::drop_file(Window target, int x, int y, const std::string& path, std::string* failure) {
+  // A connection of its own, so that the source's events never mix with the
+  // ones this server's connection drains.
+  Display* d = XOpenDisplay(name_.c_str());
+  if (!d) {
+    *failure = "no connection for the drag source";
+    return false;
+  }
+  auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
+  const Atom aware = atom("XdndAware"), selection = atom("XdndSelection"), enter = atom("XdndEnter"),
+             position = atom("XdndPosition"), status = atom("XdndStatus"), drop = atom("XdndDrop"),
+             finished = atom("XdndFinished"), copy = atom("XdndActionCopy"), uri_list = atom("text/uri-list"),
+             targets = atom("TARGETS");
+  const std::string data = file_uri(path);
+
+  bool ok = false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* version = nullptr;
+  if (XGetWindowProperty(d, target, aware, 0, 1, False, XA_ATOM, &type, &format, &count, &after, &version) !=
+          Success ||
+      count == 0) {
+    *failure = "the window does not take drops (no XdndAware)";
+  } else {
+    const long target_version = *reinterpret_cast<long*>(version);
+    const long use_version = target_version < 5 ? target_version : 5;
+    Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(d, selection, source, CurrentTime);
+    bool accepted = false, answered = false, done = false, sent_drop = false;
+    // Answers the target's requests for the dragged data whenever they come
+    // (some targets ask on XdndEnter already, others after XdndDrop).
+    auto pump = [&] {
+      while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        if (event.type == SelectionRequest) {
+          const XSelectionRequestEvent& request = event.xselectionrequest;
+          XEvent reply = {};
+          reply.xselection.type = SelectionNotify;
+          reply.xselection.display = d;
+          reply.xselection.requestor = request.requestor;
+          reply.xselection.selection = request.selection;
+          reply.xselection.target = request.target;
+          reply.xselection.time = request.time;
+          const Atom property = request.property != None ? request.property : request.target;
+          reply.xselection.property = None;
+          if (request.target == uri_list) {
+            XChangeProperty(d, request.requestor, property, uri_list, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+            reply.xselection.property = property;
+          } else if (request.target == targets) {
+            const Atom offered[] = {targets, uri_list};
+            XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(offered), 2);
+            reply.xselection.property = property;
+          }
+          XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+          XFlush(d);
+        } else if (event.type == ClientMessage && event.xclient.message_type == status) {
+          answered = true;
+          accepted = (event.xclient.data.l[1] & 1) != 0;
+        } else if (event.type == ClientMessage && event.xclient.message_type == finished) {
+          done = true;
+        }
+      }
+      return sent_drop ? done : answered;
+    };
+    send_xdnd(d, target, enter, static_cast<long>(source), use_version << 24, static_cast<long>(uri_list), 0, 0);
+    send_xdnd(d, target, position, static_cast<long>(source), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+              static_cast<long>(copy));
+    if (!wait_until(pump, 30)) {
+      *failure = "no XdndStatus came back";
+    } else if (!accepted) {
+      *failure = "the window refused the drop";
+    } else {
+      sent_drop = true;
+      send_xdnd(d, target, drop, static_cast<long>(source), 0, CurrentTime, 0, 0);
+      if (wait_until(pump, 30)) {
+        ok = true;
+      } else {
+        *failure = "no XdndFinished came back";
+      }
+    }
+    XDestroyWindow(d, source);
+  }
+  if (version) XFree(version);
+  XCloseDisplay(d);
+  return ok;
+}
+
+
 
 std::vector<TopWindow> XServer::windows() {
   drain_events();  // read the names of newly mapped windows while they exist
@@ -517,6 +665,16 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     if (p != MAP_FAILED) counter_ = static_cast<const volatile uint64_t*>(p);
   }
   if (counter_fd >= 0) close(counter_fd);
+  const auto given_output = env.find("SPINDORA_OUTPUT_DIR");
+  if (given_output != env.end()) {
+    output_dir_ = given_output->second;
+  } else {
+    char output_template[] = "/tmp/spindora-e2e-output-XXXXXX";
+    if (mkdtemp(output_template)) {
+      output_dir_ = output_template;
+      own_output_dir_ = true;
+    }
+  }
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -535,6 +693,7 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     preload += std::string(preload.empty() ? "" : " ") + SPINDORA_FRAME_COUNTER_LIB;
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("SPINDORA_FRAME_COUNTER", counter_path_.c_str(), 1);
+    if (!output_dir_.empty()) setenv("SPINDORA_OUTPUT_DIR", output_dir_.c_str(), 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -554,6 +713,7 @@ App::~App() {
   unlink(log_path_.c_str());
   if (counter_) munmap(const_cast<uint64_t*>(counter_), 5 * sizeof(uint64_t));
   unlink(counter_path_.c_str());
+  if (own_output_dir_) std::filesystem::remove_all(output_dir_);
 }
 
 uint64_t App::frames() const {

@@ -109,6 +109,12 @@ class XServer {
   // Asks for the window (with the manager: its frame) at (x, y).
   void move_window(Window client, int x, int y);
   Window focus();
+  // Drops the file at path on a window at root position (x, y), as a file
+  // manager does: the X drag-and-drop protocol (XdndEnter, XdndPosition,
+  // XdndDrop) from a source window of its own, whose selection answers with
+  // the file's text/uri-list. False, with what went wrong, unless the target
+  // accepted the drop and said it finished.
+  bool drop_file(Window target, int x, int y, const std::string& path, std::string* failure);
   Screenshot screenshot(int x, int y, int width, int height);
   Screenshot screenshot_window(Window window);
   void sync();
@@ -136,7 +142,9 @@ class App {
   // Starts the program (by default the binary under test) on the server's
   // display in working directory cwd, with extra environment entries.
   // display "" runs it with no DISPLAY at all. A program given by name
-  // alone is looked up on PATH; args follow it on the command line.
+  // alone is looked up on PATH; args follow it on the command line. Unless
+  // env names SPINDORA_OUTPUT_DIR, what the program saves goes to a fresh
+  // folder of its own (output_dir()), removed with the App.
   App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {},
       const std::string& program = spindora_binary(), const std::vector<std::string>& args = {});
   ~App();
@@ -149,6 +157,7 @@ class App {
   int exit_code() const { return exit_code_; }     // -1 until it exited normally
   int exit_signal() const { return exit_signal_; }  // 0 unless killed by a signal
   std::string output();                            // stdout and stderr so far
+  const std::string& output_dir() const { return output_dir_; }
   pid_t pid() const { return pid_; }
   // Frames drawn so far (counted by the preloaded frame counter, or by the
   // source given here for a program the counter cannot reach).
@@ -178,6 +187,8 @@ class App {
   bool exited_ = false;
   std::string log_path_;
   std::string counter_path_;
+  std::string output_dir_;
+  bool own_output_dir_ = false;
   const volatile uint64_t* counter_ = nullptr;
   std::function<uint64_t()> frame_source_;
 };
@@ -186,6 +197,11 @@ class App {
 bool wait_until(const std::function<bool()>& pred, double seconds);
 // A fresh temporary directory (removed by the caller if wanted).
 std::string make_temp_dir();
+// The files in a folder whose names end in extension (".spdcurve"), sorted
+// by name; none when there is no such folder.
+std::vector<std::string> files_in(const std::string& folder, const std::string& extension);
+// A file's bytes; "" when it cannot be read.
+std::string file_bytes(const std::string& path);
 
 // Presses a key and holds it until the program has drawn two frames with it
 // held (a frame routine sees a key only while it is down), then releases it.

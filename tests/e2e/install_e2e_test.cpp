@@ -40,3 +40,33 @@ TEST(Install, TheInstalledLauncherStartsTheViewerFromAnyDirectory) {
   EXPECT_EQ(app.exit_code(), 0) << app.output();
   std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());
 }
+
+// The installed entry opens curve files, and the launcher hands the program
+// a curve file named relative to the caller's folder, not to the data's.
+TEST(Install, TheLauncherOpensACurveFileNamedRelativeToTheCaller) {
+  std::string prefix = make_temp_dir();
+  std::string command = "cmake --install '" + build_dir() + "' --prefix '" + prefix + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  struct stat info;
+  EXPECT_EQ(stat((prefix + "/share/mime/packages/spindora.xml").c_str(), &info), 0);
+  std::ifstream desktop(prefix + "/share/applications/spindora.desktop");
+  std::string entry((std::istreambuf_iterator<char>(desktop)), std::istreambuf_iterator<char>());
+  EXPECT_NE(entry.find("Exec=spindora %f\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("MimeType=application/x-spindora-curve;\n"), std::string::npos) << entry;
+
+  XServer x;
+  ASSERT_TRUE(x.ok());
+  std::string elsewhere = make_temp_dir();
+  std::ofstream(elsewhere + "/line.spdcurve") << "spindora-curve 1\nbezier\n0 300\n799 300\n";
+  App app(x.name(), elsewhere, {}, prefix + "/bin/spindora", {"line.spdcurve"});
+  Window window = start_windowed(x, app);
+  ASSERT_NE(window, 0u) << app.output();
+  EXPECT_TRUE(wait_until([&] { return app.output().find("Opened line.spdcurve from " + elsewhere) != std::string::npos; },
+                         30))
+      << app.output();
+  EXPECT_EQ(x.find("Curve file"), 0u) << "the file was not found: " << app.output();
+  press(x, app, "Escape");
+  ASSERT_TRUE(app.wait_exit());
+  EXPECT_EQ(app.exit_code(), 0) << app.output();
+  std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());
+}

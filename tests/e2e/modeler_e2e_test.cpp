@@ -1,9 +1,18 @@
 // The curve modeler as a person uses it: M, clicks, the curve and its
-// construction lines, finishing into surface 9, and F1 while modeling.
+// construction lines, finishing into surface 9, and F1 while modeling;
+// Backspace and the middle-button drag; curve files written by S and by
+// finishing, and opened again from the command line, by a drop and by O,
+// bad ones reported.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
@@ -12,10 +21,10 @@ namespace {
 
 class Modeler : public ::testing::Test {
  protected:
-  void start(int screen_width = 1024, int screen_height = 768) {
+  void start(int screen_width = 1024, int screen_height = 768, const std::vector<std::string>& args = {}) {
     x.reset(new XServer(screen_width, screen_height));
     ASSERT_TRUE(x->ok());
-    app.reset(new App(x->name(), source_dir()));
+    app.reset(new App(x->name(), source_dir(), {}, spindora_binary(), args));
     ASSERT_NE(start_windowed(*x, *app), 0u) << app->output();
     press(*x, *app, "a");  // a still picture, so that views can be compared
     ASSERT_TRUE(app->wait_frames(3));
@@ -47,6 +56,8 @@ class Modeler : public ::testing::Test {
     x->key_up("9");
     return s;
   }
+
+ public:  // for the curve-file helpers below
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
 };
@@ -149,6 +160,247 @@ TEST_F(Modeler, F1WhileModelingNeitherCrashesNorLosesTheModeler) {
   press_button(*x, *app, 3);
   ASSERT_TRUE(app->wait_frames(3));
   EXPECT_TRUE(app->running());
+}
+
+// ---- editing: Backspace and the middle button --------------------------------
+
+// Whether the picture (below the top row) shows any pixel of the colour in a
+// square of 11 pixels around screen point (px, py).
+int near(const Screenshot& s, int px, int py, bool (*colour)(Rgb)) { return s.count(px - 5, py - 16 - 5, 11, 11, colour); }
+
+TEST_F(Modeler, BackspaceTakesBackTheLastClickAtOnce) {
+  start();
+  enter_modeler(*x, *app);
+  click_at(150, 450);
+  click_at(400, 150);
+  click_at(650, 450);
+  x->move_pointer(650, 250);
+  Screenshot three = view();
+  ASSERT_GT(near(three, 650, 450, blue), 3) << "the control polygon runs through the third point";
+
+  press(*x, *app, "BackSpace");
+  Screenshot two = view();
+  EXPECT_EQ(near(two, 650, 450, blue) + near(two, 650, 450, white), 0) << "the third point is still drawn";
+  EXPECT_GT(near(two, 400, 150, blue), 3) << "the second point went too";
+  EXPECT_GT(two.count(0, 0, 800, 584, white), 100) << "no curve left";
+
+  // Backspace down to nothing, then a click starts again.
+  press(*x, *app, "BackSpace");
+  press(*x, *app, "BackSpace");
+  press(*x, *app, "BackSpace");
+  Screenshot none = view();
+  EXPECT_EQ(none.count(0, 0, 800, 584, blue), 0) << "points left after taking back every click";
+  click_at(300, 300);
+  x->move_pointer(500, 300);
+  EXPECT_GT(view().count(0, 0, 800, 584, blue), 100) << "clicks no longer insert after taking back";
+}
+
+TEST_F(Modeler, TheMiddleButtonDragsThePointUnderThePointer) {
+  start();
+  enter_modeler(*x, *app);
+  click_at(150, 450);
+  click_at(400, 150);
+  x->move_pointer(650, 450);
+  ASSERT_GT(near(view(), 400, 150, blue), 3);
+
+  // Taken 3 pixels off the point, dragged 250 pixels down, still held.
+  x->move_pointer(403, 153);
+  app->wait_frames(2);
+  x->button_down(2);
+  app->wait_frames(3);
+  x->move_pointer(403, 403);
+  Screenshot held = view();
+  EXPECT_EQ(near(held, 400, 150, blue), 0) << "the point did not move while dragged";
+  EXPECT_GT(near(held, 400, 400, blue), 3) << "the polygon does not follow the dragged point";
+  x->button_up(2);
+  app->wait_frames(2);
+
+  // Released: the point stays, the pointer moves on alone.
+  x->move_pointer(650, 450);
+  Screenshot after = view();
+  EXPECT_GT(near(after, 400, 400, blue), 3);
+  EXPECT_EQ(near(after, 400, 150, blue), 0);
+  // Far from any point the middle button takes nothing.
+  x->move_pointer(600, 100);
+  app->wait_frames(2);
+  x->button_down(2);
+  app->wait_frames(3);
+  x->move_pointer(600, 200);
+  x->button_up(2);
+  x->move_pointer(650, 450);
+  Screenshot untouched = view();
+  EXPECT_GT(near(untouched, 400, 400, blue), 3);
+  EXPECT_GT(near(untouched, 150, 450, blue), 3);
+}
+
+// ---- curve files -------------------------------------------------------------
+
+
+// The clicks of the curve the file tests draw, and the file they give.
+void draw_wave(Modeler& test) {
+  enter_modeler(*test.x, *test.app);
+  for (int px : {100, 250, 400, 550}) {
+    test.x->move_pointer(px, px == 250 || px == 550 ? 150 : 500);
+    test.app->wait_frames(1);
+    press_button(*test.x, *test.app, 1);
+  }
+  test.x->move_pointer(700, 500);
+  test.app->wait_frames(2);
+}
+const char wave_file[] = "spindora-curve 1\nbezier\n100 99\n250 449\n400 99\n550 449\n700 99\n";
+
+// Surface 9 without the top row and the status line at the bottom.
+Screenshot surface_nine_body(Modeler& test) {
+  test.x->move_pointer(400, 300);
+  test.x->key_down("9");
+  test.app->wait_frames(3);
+  Screenshot s = test.x->screenshot(0, 16, 800, 560);
+  test.x->key_up("9");
+  return s;
+}
+
+TEST_F(Modeler, SWritesTheCurveBeingDrawnAndTheStatusLineSaysWhere) {
+  start();
+  draw_wave(*this);
+  press(*x, *app, "s");
+  ASSERT_TRUE(wait_until([&] { return files_in(app->output_dir(), ".spdcurve").size() == 1; }, 30)) << app->output();
+  const std::string path = files_in(app->output_dir(), ".spdcurve")[0];
+  EXPECT_EQ(file_bytes(path), wave_file);
+  EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("curve-", 0), 0u) << path;
+  app->wait_frames(3);
+  // Letters on the bottom row, not a bar of filled cells.
+  const int status_pixels = x->screenshot(0, 576, 800, 16).count(0, 0, 800, 16, white_text);
+  EXPECT_GT(status_pixels, 100) << "no status line";
+  EXPECT_LT(status_pixels, 4000) << "the status line is drawn without its glyphs";
+  EXPECT_NE(app->output().find("spindora: Curve saved as " + std::filesystem::path(path).filename().string()),
+            std::string::npos)
+      << app->output();
+  // Still modeling: the curve is on the screen, and finishing keeps a copy.
+  EXPECT_GT(view().count(0, 0, 800, 584, blue), 100);
+  press_button(*x, *app, 3);
+  ASSERT_TRUE(wait_until([&] { return files_in(app->output_dir(), ".spdcurve").size() == 2; }, 30)) << app->output();
+}
+
+// A copy of the curve file finishing kept, outside the output folder (which
+// goes with the app), and the picture of surface 9 it gave.
+struct FinishedWave {
+  std::string path;
+  Screenshot picture;
+};
+
+FinishedWave finish_wave(Modeler& test, const std::string& keep_in) {
+  FinishedWave out;
+  draw_wave(test);
+  press_button(*test.x, *test.app, 3);
+  test.app->wait_frames(3);
+  out.picture = surface_nine_body(test);
+  const std::vector<std::string> files = files_in(test.app->output_dir(), ".spdcurve");
+  EXPECT_EQ(files.size(), 1u);
+  if (files.empty()) return out;
+  EXPECT_EQ(file_bytes(files[0]), wave_file);
+  out.path = keep_in + "/wave curve.spdcurve";  // a space, as file managers' names have
+  std::filesystem::copy_file(files[0], out.path);
+  return out;
+}
+
+TEST_F(Modeler, AFileOnTheCommandLineGivesTheSurfaceThatWasClicked) {
+  start();
+  const Screenshot arch = surface_nine_body(*this);
+  const std::string keep = make_temp_dir();
+  const FinishedWave wave = finish_wave(*this, keep);
+  ASSERT_FALSE(wave.path.empty());
+  ASSERT_GT(wave.picture.differing(arch, 40), 5000) << "the wave looks like the default arch";
+  press(*x, *app, "Escape");
+  ASSERT_TRUE(app->wait_exit());
+
+  start(1024, 768, {wave.path});
+  Screenshot opened = surface_nine_body(*this);
+  EXPECT_LT(opened.differing(wave.picture, 40), 300) << "surface 9 is not the curve of the file";
+  EXPECT_NE(app->output().find("spindora: Opened wave curve.spdcurve from " + keep), std::string::npos)
+      << app->output();
+  std::filesystem::remove_all(keep);
+}
+
+TEST_F(Modeler, ADroppedFileAndOBringBackTheSurfaceThatWasClicked) {
+  start();
+  const std::string keep = make_temp_dir();
+  const FinishedWave wave = finish_wave(*this, keep);
+  ASSERT_FALSE(wave.path.empty());
+
+  // An empty curve: surface 9 is gone.
+  enter_modeler(*x, *app);
+  press(*x, *app, "k");
+  app->wait_frames(3);
+  ASSERT_GT(surface_nine_body(*this).differing(wave.picture, 40), 5000);
+
+  const Window window = x->find("Spindora");
+  std::string failure;
+  ASSERT_TRUE(x->drop_file(window, 400, 300, wave.path, &failure)) << failure;
+  ASSERT_TRUE(wait_until([&] { return app->output().find("spindora: Opened wave curve.spdcurve") != std::string::npos; },
+                         30))
+      << app->output();
+  EXPECT_LT(surface_nine_body(*this).differing(wave.picture, 40), 300) << "the drop did not give the clicked surface";
+
+  // Again empty; O opens the newest file of the output folder: the wave
+  // that finishing kept.
+  enter_modeler(*x, *app);
+  press(*x, *app, "k");
+  app->wait_frames(3);
+  ASSERT_GT(surface_nine_body(*this).differing(wave.picture, 40), 5000);
+  press(*x, *app, "o");
+  app->wait_frames(3);
+  EXPECT_LT(surface_nine_body(*this).differing(wave.picture, 40), 300) << "O did not give the clicked surface";
+  std::filesystem::remove_all(keep);
+}
+
+TEST_F(Modeler, BadCurveFilesAreReportedAndSurfaceNineStaysTheDefault) {
+  start();
+  const Screenshot arch = surface_nine_body(*this);
+  press(*x, *app, "Escape");
+  ASSERT_TRUE(app->wait_exit());
+
+  const std::string dir = make_temp_dir();
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    return dir + "/" + name;
+  };
+  ASSERT_EQ(mkfifo((dir + "/fifo.spdcurve").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/folder.spdcurve");
+  struct Case {
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {write("empty.spdcurve", ""), ": the file is empty, not a curve file"},
+      {write("picture.spdcurve", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)), ":1: not UTF-8 text"},
+      {write("mesh.spdcurve", "solid cube\n"),
+       ":1: expected \"spindora-curve 1\", found \"solid cube\": not a curve file"},
+      {write("far.spdcurve", "spindora-curve 1\nbezier\n10 10\n900 10\n"), ":4: x \"900\" is out of range 0 to 799"},
+      {dir + "/fifo.spdcurve", ": not a regular file"},
+      {dir + "/folder.spdcurve", ": is a folder"},
+      {dir + "/missing.spdcurve", ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    app.reset(new App(x->name(), source_dir(), {}, spindora_binary(), {c.path}));
+    const Window question = x->wait_for_window("Start FullScreen?");
+    ASSERT_NE(question, 0u) << app->output();
+    x->answer_box(question, false);
+    const Window box = x->wait_for_window("Curve file");
+    ASSERT_NE(box, 0u) << "no box for the bad file\n" << app->output();
+    EXPECT_NE(app->output().find("spindora: cannot open the curve file: " + c.path + c.reason + "\n"),
+              std::string::npos)
+        << app->output();
+    x->answer_box(box, true);
+    ASSERT_TRUE(x->wait_for_no_window("Curve file"));
+    ASSERT_TRUE(app->wait_frames(3)) << "no frames after the box";
+    press(*x, *app, "a");
+    EXPECT_LT(surface_nine_body(*this).differing(arch, 40), 300) << "surface 9 is not the default arch";
+    press(*x, *app, "Escape");
+    ASSERT_TRUE(app->wait_exit());
+    EXPECT_EQ(app->exit_code(), 0);
+    EXPECT_EQ(app->output().find("Sanitizer"), std::string::npos) << app->output();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

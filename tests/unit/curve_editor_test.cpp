@@ -311,4 +311,197 @@ TEST_F(CurveEditing, FinishedEditorShowsOnlyTheCurve) {
   expect_drawn({{GL_LINE_STRIP, 51, at(100, 300), at(300, 250), white}}, "hermite");
 }
 
+// One editor step with any of the editing inputs: left click, Backspace,
+// middle button held.
+struct Step {
+  int x, y;
+  bool left = false, back = false, middle = false;
+};
+
+void step(CurveEditor& editor, Step s) {
+  cursor_pos[0] = s.x;
+  cursor_pos[1] = s.y;
+  keys[VK_LBUTTON] = s.left;
+  keys[VK_BACK] = s.back;
+  keys[VK_MBUTTON] = s.middle;
+  fake_gl.calls.clear();
+  glColor3f(1, 1, 1);
+  fake_gl.calls.clear();
+  editor.edit_curve();
+  keys[VK_LBUTTON] = 0;
+  keys[VK_BACK] = 0;
+  keys[VK_MBUTTON] = 0;
+}
+
+// Backspace takes back the last click, whatever it placed, down to the empty
+// editor and no further; the arrays shrink with it, and clicks go on.
+TEST_F(CurveEditing, BackspaceTakesBackTheLastClick) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<Step> steps;
+    std::vector<Vec3f> points, tangents;  // Bezier points with the trailing entry
+  };
+  const Vec3f t0 = difference(at(30, 20), at(10, 20));
+  const Case cases[] = {
+      {"bezier: the last point goes, the trailing entry takes its slot",
+       1,
+       {{10, 20, true}, {40, 50, true}, {60, 70, true}, {95, 105, false, true}},
+       {at(10, 20), at(40, 50), at(95, 105)},
+       {}},
+      {"bezier: down to empty, then a further Backspace does nothing, then a click",
+       1,
+       {{10, 20, true}, {1, 1, false, true}, {2, 2, false, true}, {7, 8, true}},
+       {at(7, 8), at(7, 8)},
+       {}},
+      {"hermite: a point awaiting its tangent goes",
+       2,
+       {{10, 20, true}, {30, 20, true}, {50, 40, true}, {0, 0, false, true}},
+       {at(10, 20)},
+       {t0}},
+      {"hermite: then the tangent, then the point",
+       2,
+       {{10, 20, true}, {30, 20, true}, {50, 40, true}, {0, 0, false, true}, {0, 0, false, true}},
+       {at(10, 20)},
+       {}},
+      {"hermite: everything, and the next click is a point again",
+       2,
+       {{10, 20, true}, {30, 20, true}, {0, 0, false, true}, {0, 0, false, true}, {0, 0, false, true}, {5, 6, true}},
+       {at(5, 6)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    CurveEditor editor(c.kind);
+    for (const Step& s : c.steps) step(editor, s);
+    const int32_t trailing = c.kind == 1 && editor.point_count > 0 ? 1 : 0;
+    expect_points(editor.points, editor.point_count + trailing, c.points, c.name);
+    expect_points(editor.tangents, editor.tangent_count, c.tangents, c.name);
+  }
+}
+
+// The middle button takes the nearest clicked point or tangent end within 8
+// pixels and moves it with the pointer, keeping the offset it was taken at.
+TEST_F(CurveEditing, MiddleButtonDragsTheNearestPointOrTangentEnd) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<Step> clicks;
+    Step grab;         // middle pressed here
+    int dx, dy;        // the pointer then moves this far, the button held
+    std::vector<Vec3f> points, tangents;
+  };
+  const Vec3f t0 = difference(at(30, 20), at(10, 20));
+  const Case cases[] = {
+      {"bezier: the nearer of two points, 6 pixels off",
+       1,
+       {{100, 100, true}, {108, 100, true}},
+       {105, 106},
+       40,
+       -30,
+       {at(100, 100), at(148, 70), at(145, 76)},
+       {}},
+      {"bezier: nothing within 8 pixels, nothing moves",
+       1,
+       {{100, 100, true}},
+       {106, 106},
+       40,
+       -30,
+       {at(100, 100), at(146, 76)},
+       {}},
+      {"bezier: exactly 8 pixels away is within reach",
+       1,
+       {{100, 100, true}},
+       {100, 108},
+       5,
+       5,
+       {at(105, 105), at(105, 113)},
+       {}},
+      {"hermite: a point carries its tangent along",
+       2,
+       {{10, 20, true}, {30, 20, true}, {50, 40, true}},
+       {12, 21},
+       100,
+       200,
+       {at(110, 220), at(50, 40)},
+       {t0}},
+      {"hermite: a tangent end moves alone",
+       2,
+       {{10, 20, true}, {30, 20, true}},
+       {30, 22},
+       0,
+       50,
+       {at(10, 20)},
+       {difference(at(30, 70), at(10, 20))}},
+      {"hermite: a tangent end on its own point is pulled out, not the point",
+       2,
+       {{10, 20, true}, {10, 20, true}},
+       {10, 20},
+       25,
+       0,
+       {at(10, 20)},
+       {difference(at(35, 20), at(10, 20))}},
+  };
+  for (const Case& c : cases) {
+    CurveEditor editor(c.kind);
+    for (const Step& s : c.clicks) step(editor, s);
+    Step held = c.grab;
+    held.middle = true;
+    step(editor, held);
+    held.x += c.dx / 2;
+    held.y += c.dy / 2;
+    step(editor, held);
+    held.x = c.grab.x + c.dx;
+    held.y = c.grab.y + c.dy;
+    step(editor, held);
+    // Released: the pointer moves on without it.
+    step(editor, {held.x, held.y, false, false, false});
+    const int32_t trailing = c.kind == 1 ? 1 : 0;
+    expect_points(editor.points, editor.point_count + trailing, c.points, c.name);
+    expect_points(editor.tangents, editor.tangent_count, c.tangents, c.name);
+  }
+}
+
+// The frame that drags or takes back already draws the changed curve.
+TEST_F(CurveEditing, DraggingAndTakingBackShowInTheSameFrame) {
+  CurveEditor editor(1);
+  step(editor, {100, 300, true});
+  step(editor, {300, 250, true});
+  step(editor, {301, 251, false, false, true});
+  step(editor, {351, 201, false, false, true});
+  std::vector<TracedPrimitive> prims = traced_primitives();
+  ASSERT_EQ(prims.size(), 2u);
+  ASSERT_EQ(prims[1].vertices.size(), 3u);
+  EXPECT_EQ(prims[1].vertices[1].x, 350.0f) << "the control polygon passes through the dragged point";
+  EXPECT_EQ(prims[1].vertices[1].y, 599.0f - 200.0f);
+
+  step(editor, {420, 100, false, true, false});
+  prims = traced_primitives();
+  ASSERT_EQ(prims.size(), 2u);
+  ASSERT_EQ(prims[1].vertices.size(), 2u) << "one point and the cursor left";
+  EXPECT_EQ(prims[1].vertices[1].x, 420.0f);
+}
+
+// In the modeler frame a Backspace held over several frames (no key repeat)
+// takes back one click; a middle button held over them keeps dragging.
+TEST_F(CurveEditing, ModelerFrameTakesBackOncePerPressAndDragsWhileHeld) {
+  modeling_mode = true;
+  keys['M'] = 1;
+  frame(100, 100, {VK_LBUTTON});
+  frame(200, 100, {VK_LBUTTON});
+  frame(300, 100, {VK_LBUTTON});
+  frame(300, 100, {VK_BACK});
+  frame(300, 100, {});
+  frame(300, 100, {});
+  ASSERT_NE(curve_editor, nullptr);
+  EXPECT_EQ(curve_editor->point_count, 2);
+  keys[VK_MBUTTON] = 1;
+  frame(202, 101, {});
+  frame(222, 131, {});
+  frame(242, 161, {});
+  keys[VK_MBUTTON] = 0;
+  frame(400, 400, {});
+  EXPECT_EQ(curve_editor->points[1].x, 240.0f);
+  EXPECT_EQ(curve_editor->points[1].y, 599.0f - 160.0f);
+}
+
 }  // namespace

@@ -198,11 +198,13 @@ TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeyPresses) {
       {{MSG_LBUTTONUP, 0, 0}, VK_LBUTTON, 0},
       {{MSG_RBUTTONDOWN, 0, 0}, VK_RBUTTON, 1},
       {{MSG_RBUTTONUP, 0, 0}, VK_RBUTTON, 0},
+      {{MSG_MBUTTONDOWN, 0, 0}, VK_MBUTTON, 1},
+      {{MSG_MBUTTONUP, 0, 0}, VK_MBUTTON, 0},
   };
   for (const ProcCase& c : cases) {
     release_all_keys();
     if (c.message.type == MSG_KEYUP || c.message.type == MSG_SYSKEYUP || c.message.type == MSG_LBUTTONUP ||
-        c.message.type == MSG_RBUTTONUP) {
+        c.message.type == MSG_RBUTTONUP || c.message.type == MSG_MBUTTONUP) {
       keys[c.slot] = 1;
     }
     window_proc(c.message);
@@ -295,7 +297,7 @@ TEST(KeyTable, SdlKeysBecomeVirtualKeyCodes) {
       {SDLK_UP, VK_UP},       {SDLK_DOWN, VK_DOWN},    {SDLK_LEFT, VK_LEFT},   {SDLK_RIGHT, VK_RIGHT},
       {SDLK_PAGEUP, VK_PRIOR}, {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT},
       {SDLK_KP_PLUS, VK_ADD}, {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_LALT, VK_MENU}, {SDLK_SPACE, 0},
-      {SDLK_KP_1, 0},         {SDLK_MINUS, 0},
+      {SDLK_KP_1, 0},         {SDLK_MINUS, 0},         {SDLK_BACKSPACE, VK_BACK},
   };
   for (const auto& entry : table) {
     EXPECT_EQ(vk_from_sdl_key(entry.first), entry.second) << "SDL key " << entry.first;

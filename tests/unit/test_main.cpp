@@ -3,10 +3,18 @@
 // a glBegin without its glEnd, fails, as the same calls would misdraw on a
 // real implementation. The fake is then cleared so that the next test
 // starts clean.
+//
+// What the program saves (a finished curve, say) goes to an output folder
+// of the run's own, never into the user's documents, and every test starts
+// with no status line left by the one before.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <GL/gl.h>
 
+#include <filesystem>
+
+#include "state/status_line.h"
 #include "tests/fakes/fake_gl.h"
 
 namespace {
@@ -33,10 +41,20 @@ class GlErrorCheck : public ::testing::EmptyTestEventListener {
   }
 };
 
+class StatusLineReset : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { status_line[0] = '\0'; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new GlErrorCheck);
-  return RUN_ALL_TESTS();
+  ::testing::UnitTest::GetInstance()->listeners().Append(new StatusLineReset);
+  char output_folder[] = "/tmp/spindora-unit-output-XXXXXX";
+  if (!mkdtemp(output_folder)) return 1;
+  setenv("SPINDORA_OUTPUT_DIR", output_folder, 1);
+  const int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(output_folder);
+  return result;
 }

@@ -20,7 +20,7 @@ const unsigned WM_SIZE_ = 0x0005, WM_ACTIVATE_ = 0x0006, WM_PAINT_ = 0x000F, WM_
                WM_KEYDOWN_ = 0x0100, WM_KEYUP_ = 0x0101, WM_CHAR_ = 0x0102, WM_SYSKEYDOWN_ = 0x0104,
                WM_SYSKEYUP_ = 0x0105, WM_MOUSEMOVE_ = 0x0200, WM_LBUTTONDOWN_ = 0x0201, WM_LBUTTONUP_ = 0x0202,
                WM_LBUTTONDBLCLK_ = 0x0203, WM_RBUTTONDOWN_ = 0x0204, WM_RBUTTONUP_ = 0x0205,
-               WM_MBUTTONDOWN_ = 0x0207;
+               WM_MBUTTONDOWN_ = 0x0207, WM_MBUTTONUP_ = 0x0208, WM_XBUTTONDOWN_ = 0x020B;
 const uint64_t WA_INACTIVE_ = 0, WA_ACTIVE_ = 1, WA_CLICKACTIVE_ = 2;
 const uint64_t SIZE_RESTORED_ = 0, SIZE_MINIMIZED_ = 1, SIZE_MAXIMIZED_ = 2;
 
@@ -60,6 +60,8 @@ TEST_F(Win32Messages, KeysAndButtonsFillTheKeyTableAndStopThere) {
       {WM_KEYDOWN_, WM_KEYUP_, VK_SHIFT, VK_SHIFT},
       {WM_LBUTTONDOWN_, WM_LBUTTONUP_, 0x0001 /* MK_LBUTTON */, VK_LBUTTON},
       {WM_RBUTTONDOWN_, WM_RBUTTONUP_, 0x0002 /* MK_RBUTTON */, VK_RBUTTON},
+      {WM_MBUTTONDOWN_, WM_MBUTTONUP_, 0x0010 /* MK_MBUTTON */, VK_MBUTTON},
+      {WM_KEYDOWN_, WM_KEYUP_, VK_BACK, VK_BACK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
@@ -223,7 +225,7 @@ TEST_F(Win32Messages, CloseQuitsWithoutDestroyingAndOtherMessagesOnlyGoToTheSyst
   EXPECT_TRUE(fake_platform.quit_posted);
   EXPECT_EQ(fake_platform.quit_code, 0);
 
-  for (unsigned other : {WM_PAINT_, WM_CHAR_, WM_MOUSEMOVE_, WM_LBUTTONDBLCLK_, WM_MBUTTONDOWN_}) {
+  for (unsigned other : {WM_PAINT_, WM_CHAR_, WM_MOUSEMOVE_, WM_LBUTTONDBLCLK_, WM_XBUTTONDOWN_}) {
     SCOPED_TRACE(other);
     Win32Translation out = deliver(other, 'T', 0);
     EXPECT_EQ(out.count, 0);

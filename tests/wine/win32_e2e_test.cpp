@@ -7,13 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 #include <vector>
 
@@ -30,15 +35,29 @@ const char* const no_key = "n";
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
+// A Linux path as the Windows program names it: on Wine's drive Z:.
+std::string windows_path(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return "Z:" + path;
+}
+
 class Wine : public ::testing::Test {
  protected:
+  // args follow the program on its command line, more_env adds to or
+  // replaces its environment. What it saves goes to output (below folder),
+  // which it is given as a Windows path.
   void start(int screen_width, int screen_height, const std::string& cwd = source_dir(),
-             const std::string& exe = SPINDORA_WIN32_BINARY) {
+             const std::string& exe = SPINDORA_WIN32_BINARY, const std::vector<std::string>& args = {},
+             const std::map<std::string, std::string>& more_env = {}) {
     x.reset(new XServer(screen_width, screen_height));
     ASSERT_TRUE(x->ok());
     folder = make_temp_dir();
     prefix = folder + "/prefix";
+    output = folder + "/output";
     ASSERT_EQ(run("cp -al '" + std::string(SPINDORA_WINE_PREFIX) + "' '" + prefix + "'"), 0);
+    ASSERT_EQ(run("mkdir '" + output + "'"), 0);
     std::map<std::string, std::string> env = {
         {"WINEPREFIX", prefix},
         {"WINEDEBUG", "-all"},
@@ -46,9 +65,12 @@ class Wine : public ::testing::Test {
         {"LD_PRELOAD", ""},
         // A Western system: the ANSI code page is 1252.
         {"LANG", "en_US.UTF-8"},
-        {"LC_ALL", ""}};
-    for (const auto& entry : extra_env) env[entry.first] = entry.second;
-    app.reset(new App(x->name(), cwd, env, "wine", {exe}));
+        {"LC_ALL", ""},
+        {"SPINDORA_OUTPUT_DIR", windows_path(output)}};
+    for (const auto& entry : more_env) env[entry.first] = entry.second;
+    std::vector<std::string> command = {exe};
+    command.insert(command.end(), args.begin(), args.end());
+    app.reset(new App(x->name(), cwd, env, "wine", command));
     // The preloaded frame counter cannot reach Wine's GL: count the draws
     // into the window instead (a lower bound of the frames presented).
     XServer* server = x.get();
@@ -164,8 +186,7 @@ class Wine : public ::testing::Test {
 
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
-  std::map<std::string, std::string> extra_env;  // set before start()
-  std::string folder, prefix;
+  std::string folder, prefix, output;
   Window window = 0;
   int origin_x = 0, origin_y = 0;
 };
@@ -490,8 +511,7 @@ std::set<std::string> listing(const std::string& dir) {
 // path), each file under a fresh name; the picture is the window's.
 TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
   const std::string made = make_temp_dir() + "/made";
-  extra_env["SPINDORA_OUTPUT_DIR"] = "Z:" + made;
-  start(1024, 768);
+  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {}, {{"SPINDORA_OUTPUT_DIR", "Z:" + made}});
   ASSERT_NE(start_windowed(), 0u) << app->output();
   hold("a");  // a still picture
   x->key_down("2");
@@ -542,7 +562,8 @@ TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
 // Without SPINDORA_OUTPUT_DIR the files go to Documents\Spindora, made on
 // first use.
 TEST_F(Wine, WithoutAnOverrideFilesGoToTheDocumentsFolder) {
-  start(1024, 768);
+  // An empty SPINDORA_OUTPUT_DIR counts as unset.
+  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {}, {{"SPINDORA_OUTPUT_DIR", ""}});
   // The copied prefix's own Documents folder (a link to the home's, where
   // Wine made one, is replaced in this copy by a folder of its own).
   std::string documents;
@@ -562,6 +583,99 @@ TEST_F(Wine, WithoutAnOverrideFilesGoToTheDocumentsFolder) {
       << app->output();
   ASSERT_EQ(1u, names.size());
   EXPECT_EQ(0u, names.begin()->rfind("gallery-", 0)) << *names.begin();
+}
+
+// S and finishing write curve files into the output folder (as on Linux,
+// byte for byte); a file dropped on the window and O give the clicked
+// surface back.
+TEST_F(Wine, CurveFilesAreWrittenByS_AndADropAndOOpenThemAgain) {
+  // Surface 9 without the status line at the bottom.
+  auto surface_nine_body = [&] {
+    move_pointer(400, 300);
+    x->key_down("9");
+    app->wait_frames(6, 30);
+    Screenshot s = x->screenshot(origin_x, origin_y + 16, 800, 560);
+    x->key_up("9");
+    return s;
+  };
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("a");
+  hold("m");
+  for (int px : {100, 250, 400, 550}) {
+    move_pointer(px, px == 250 || px == 550 ? 150 : 500);
+    app->wait_frames(2, 30);
+    hold_button(1);
+  }
+  move_pointer(700, 500);
+  app->wait_frames(4, 30);
+  hold("s");
+  const char wave[] = "spindora-curve 1\nbezier\n100 99\n250 449\n400 99\n550 449\n700 99\n";
+  ASSERT_TRUE(wait_until([&] { return files_in(output, ".spdcurve").size() == 1; }, 30)) << app->output();
+  EXPECT_EQ(file_bytes(files_in(output, ".spdcurve")[0]), wave);
+  EXPECT_GT(x->screenshot(origin_x, origin_y + 576, 800, 16).count(0, 0, 800, 16, white_text), 100)
+      << "no status line";
+
+  hold_button(3);  // finish: surface 9, and a second file
+  ASSERT_TRUE(wait_until([&] { return files_in(output, ".spdcurve").size() == 2; }, 30)) << app->output();
+  const Screenshot clicked = surface_nine_body();
+  // Wine hands dropped names over in the ANSI code page: an ASCII name here
+  // (the command-line test below takes one beyond it).
+  const std::string kept = folder + "/wave curve.spdcurve";
+  std::filesystem::copy_file(files_in(output, ".spdcurve")[0], kept);
+
+  hold("m");
+  hold("k");  // an empty curve: surface 9 gone
+  ASSERT_GT(surface_nine_body().differing(clicked, 40), 5000);
+  std::string failure;
+  ASSERT_TRUE(x->drop_file(window, origin_x + 400, origin_y + 300, kept, &failure)) << failure;
+  EXPECT_TRUE(wait_until([&] { return surface_nine_body().differing(clicked, 40) < 300; }, 30))
+      << "the drop did not give the clicked surface\n"
+      << app->output();
+
+  hold("m");
+  hold("k");
+  ASSERT_GT(surface_nine_body().differing(clicked, 40), 5000);
+  hold("o");
+  EXPECT_LT(surface_nine_body().differing(clicked, 40), 300) << "O did not give the clicked surface";
+}
+
+// The Windows program takes the file from its command line, by a name
+// outside the ANSI code page; one that is no curve is reported in a box
+// that names it, the line and the reason.
+TEST_F(Wine, ACurveFileOnTheCommandLineOpensAndABadOneIsReported) {
+  const std::string files = make_temp_dir();
+  const std::string bad = files + "/zlá krivka.spdcurve";
+  std::ofstream(bad, std::ios::binary) << "spindora-curve 1\nbezier\n10 10\n10 700\n";
+  // Wine reads the Unix command line in the locale's character set.
+  const std::map<std::string, std::string> utf8 = {{"LC_ALL", "C.UTF-8"}};
+  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {windows_path(bad)}, utf8);
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, false, no_key);
+  Window box = x->wait_for_window("Curve file", 60);
+  ASSERT_NE(box, 0u) << app->output();
+  const std::string reason = windows_path(bad) + ":4: y \"700\" is out of range 0 to 599";
+  std::string shown;
+  EXPECT_TRUE(wait_until([&] { return (shown = box_text("Curve file")).find(reason) != std::string::npos; }, 30))
+      << "the box reads: " << shown;
+  x->answer_box(box, true, no_key);
+  ASSERT_TRUE(x->wait_for_no_window("Curve file"));
+  ASSERT_NE(wait_for_drawing_window(), 0u) << app->output();
+  hold("a");
+  const Screenshot arch = surface_nine();
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit());
+  TearDown();
+
+  const std::string good = files + "/vlna č.spdcurve";
+  std::ofstream(good, std::ios::binary) << "spindora-curve 1\nbezier\n0 100\n400 599\n799 100\n";
+  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {windows_path(good)}, utf8);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  EXPECT_EQ(x->find("Curve file"), 0u) << app->output();
+  hold("a");
+  EXPECT_GT(surface_nine().differing(arch, 40), 5000) << "surface 9 is still the default arch";
+  run("rm -rf '" + files + "'");
 }
 
 }  // namespace

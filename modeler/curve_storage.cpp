@@ -1,0 +1,102 @@
+// Curves kept in files (see modeler/curve_storage.h): saving into the output
+// folder through the user-file writer, which renames a complete file into
+// place, and opening a file into the profile of the Bezier surface.
+#include "modeler/curve_storage.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "modeler/curve_file.h"
+#include "platform/platform.h"
+#include "platform/user_files.h"
+#include "state/flags.h"
+#include "state/profile.h"
+#include "state/status_line.h"
+
+namespace {
+
+const char* const open_failed_caption = "Curve file";
+
+// "NAME in FOLDER" (joined by word): the name comes first, so that the
+// status line, cut to one screen row, still shows it after a long folder.
+std::string name_then_folder(const std::string& path, const char* word) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return path;
+  return path.substr(slash + 1) + " " + word + " " + path.substr(0, slash);
+}
+
+void report_open_failure(const std::string& error) {
+  std::fprintf(stderr, "spindora: cannot open the curve file: %s\n", error.c_str());
+  const std::string text = "Cannot open the curve file.\n" + error + "\nSurface 9 keeps its curve.";
+  platform_message_box(text.c_str(), open_failed_caption, BOX_OK | BOX_ICON_ERROR);
+}
+
+}  // namespace
+
+bool save_curve(const CurveEditor& editor, bool announce) {
+  const CurveFile curve = curve_file_from_editor(editor);
+  if (curve.points.empty()) {
+    set_status_line("Nothing to save: the curve has no points yet");
+    return false;
+  }
+  std::vector<std::string> paths;
+  std::string error;
+  if (!platform_new_output_files("curve", {curve_file_extension}, &paths, &error)) {
+    set_status_line(("Curve not saved: " + error).c_str());
+    return false;
+  }
+  const std::string text = curve_file_text(curve);
+  if (!write_user_file(paths[0], text.data(), text.size(), &error)) {
+    platform_remove_file(paths[0]);
+    set_status_line(("Curve not saved: " + error).c_str());
+    return false;
+  }
+  const std::string saved = "Curve saved as " + name_then_folder(paths[0], "in");
+  if (announce) {
+    set_status_line(saved.c_str());
+  } else {
+    std::fprintf(stderr, "spindora: %s\n", saved.c_str());
+  }
+  return true;
+}
+
+bool open_curve_file(const char* path) {
+  CurveFile curve;
+  std::string error;
+  if (!read_curve_file(path, &curve, &error)) {
+    report_open_failure(error);
+    return false;
+  }
+  int32_t count = 0;
+  Vec3f* profile = curve_file_to_profile(curve, count);
+  if (!profile) {
+    report_open_failure(std::string(path) + ": no memory for its points");
+    return false;
+  }
+  delete[] profile_points;
+  profile_points = profile;
+  profile_point_count = count;
+  surface_kind = 9;
+  set_status_line(("Opened " + name_then_folder(path, "from")).c_str());
+  return true;
+}
+
+bool open_newest_curve_file() {
+  std::string folder;
+  std::string error;
+  if (!platform_output_folder(&folder, &error)) {
+    set_status_line(("No curve opened: " + error).c_str());
+    return false;
+  }
+  std::string newest;
+  if (!platform_newest_file(folder.c_str(), curve_file_extension, &newest, &error)) {
+    set_status_line(("No curve opened: " + error).c_str());
+    return false;
+  }
+  if (newest.empty()) {
+    set_status_line(("No curve file in " + folder).c_str());
+    return false;
+  }
+  return open_curve_file(newest.c_str());
+}

@@ -1,0 +1,4 @@
+// The command line on Linux: file names are bytes, passed on as they are.
+#include "platform/platform.h"
+
+std::vector<std::string> platform_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
