@@ -9,7 +9,7 @@
 
 #include <string>
 
-// UTF-8 text to UTF-16 and back (win32_read_file.cpp). An invalid or empty
+// UTF-8 text to UTF-16 and back (win32_files.cpp). An invalid or empty
 // input gives an empty result.
 std::wstring win32_wide(const char* utf8);
 std::string win32_utf8(const wchar_t* text);
