@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -109,6 +112,22 @@ std::string text_fault(Line line) {
   return std::string();
 }
 
+// The float nearest to the unsigned decimal text [begin, end) (digits with
+// an optional point), whatever the C locale says the point is. Where the
+// C++ library cannot convert floating-point text itself (emscripten's), the
+// classic locale's stream does.
+bool decimal_to_float(const char* begin, const char* end, float* value) {
+#if defined(__cpp_lib_to_chars)
+  const auto result = std::from_chars(begin, end, *value, std::chars_format::fixed);
+  return result.ec == std::errc() && result.ptr == end;
+#else
+  std::istringstream stream(std::string(begin, end));
+  stream.imbue(std::locale::classic());
+  stream >> *value;
+  return !stream.fail() && stream.peek() == std::char_traits<char>::eof();
+#endif
+}
+
 // A decimal number without exponent: an optional sign, digits, and an
 // optional fraction ("7", "-0.5", "12.", ".25"). False if the token is not
 // of that form.
@@ -129,8 +148,7 @@ bool parse_number(const char* text, size_t length, float* value) {
   }
   if (i != length || digits == 0) return false;
   float magnitude = 0.0f;
-  const auto result = std::from_chars(text + start, text + length, magnitude, std::chars_format::fixed);
-  if (result.ec != std::errc() || result.ptr != text + length) return false;
+  if (!decimal_to_float(text + start, text + length, &magnitude)) return false;
   *value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -180,9 +198,24 @@ bool parse_point(Line line, Vec3f* point, std::string* reason) {
 
 // The shortest fixed-point text that reads back as exactly v.
 void append_number(std::string* out, float v) {
+#if defined(__cpp_lib_to_chars)
   char text[128];
   const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
   out->append(text, result.ptr);
+#else
+  // The fewest digits after the point that read back as v.
+  std::string text;
+  for (int digits = 0; digits <= 60; ++digits) {
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << std::fixed << std::setprecision(digits) << v;
+    text = stream.str();
+    float back = 0.0f;
+    const char* begin = text.c_str() + (text[0] == '-' ? 1 : 0);
+    if (decimal_to_float(begin, text.c_str() + text.size(), &back) && (text[0] == '-' ? -back : back) == v) break;
+  }
+  out->append(text);
+#endif
 }
 
 }  // namespace
