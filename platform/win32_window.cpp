@@ -78,6 +78,23 @@ int platform_change_display(int width, int height, int bits) {
 
 void platform_restore_display() { ChangeDisplaySettingsA(nullptr, 0); }
 
+// The screen's DPI as Windows gives it to a DPI-aware program (one that is
+// not declares 96 and is stretched by Windows instead): 96 is factor 1, and
+// a factor counts from three quarters of the way to it (144 stays 1, 168 is
+// 2). The client area that many times 800 x 600 must fit the work area.
+int platform_display_scale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  int factor = static_cast<int>(dpi / 96.0 + 0.25);
+  if (factor < 1) factor = 1;
+  RECT work = {0, 0, 0, 0};
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    while (factor > 1 && (800 * factor > work.right - work.left || 600 * factor > work.bottom - work.top)) --factor;
+  }
+  return factor;
+}
+
 WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
   const DWORD ex_style = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
   const DWORD style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
