@@ -313,6 +313,32 @@ void XServer::move_window(Window client, int x, int y) {
   sync();
 }
 
+void XServer::resize_window(Window client, int width, int height) {
+  XResizeWindow(display_, client, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  sync();
+}
+
+void XServer::maximize(Window client) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = client;
+  event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 2;  // as a pager or task bar asks
+  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  sync();
+}
+
+void XServer::set_resources(const std::string& text) {
+  XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
+  sync();
+}
+
 void XServer::drain_events() {
   while (XPending(display_) > 0) {
     XEvent event;

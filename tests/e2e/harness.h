@@ -104,6 +104,13 @@ class XServer {
   void click_close_button(Window client);
   // Asks for the window (with the manager: its frame) at (x, y).
   void move_window(Window client, int x, int y);
+  // Asks for a client area of width x height, as dragging the frame does.
+  void resize_window(Window client, int width, int height);
+  // Asks the window manager to maximize the window (both directions).
+  void maximize(Window client);
+  // Sets the server's resource database (what xrdb -load sets), for
+  // example "Xft.dpi:\t192\n".
+  void set_resources(const std::string& text);
   Window focus();
   Screenshot screenshot(int x, int y, int width, int height);
   Screenshot screenshot_window(Window window);
