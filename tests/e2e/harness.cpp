@@ -132,6 +132,24 @@ bool Screenshot::save_ppm(const std::string& path) const {
 // ---- the X server -------------------------------------------------------------
 
 XServer::XServer(int width, int height, int depth, const std::vector<std::string>& options) {
+  char screen[64];
+  std::snprintf(screen, sizeof screen, "%dx%dx%d", width, height, depth);
+  std::vector<std::string> argv = {"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  launch(argv);
+}
+
+std::unique_ptr<XServer> XServer::xorg(const std::string& config, const std::string& log) {
+  std::unique_ptr<XServer> server(new XServer(Launched{}));
+  // No virtual terminal of its own: the server shares whatever it runs on.
+  server->launch({"Xorg", "-config", config, "-logfile", log, "-nolisten", "tcp", "-noreset", "-novtswitch",
+                  "-sharevts"});
+  return server;
+}
+
+// Starts the server (argv[0] found on PATH) on the first free display, which
+// it names through -displayfd, and connects to it.
+void XServer::launch(const std::vector<std::string>& arguments) {
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -143,13 +161,10 @@ XServer::XServer(int width, int height, int depth, const std::vector<std::string
     dup2(devnull, 2);
     char fd_text[16];
     std::snprintf(fd_text, sizeof fd_text, "%d", fds[1]);
-    char screen[64];
-    std::snprintf(screen, sizeof screen, "%dx%dx%d", width, height, depth);
-    std::vector<const char*> argv = {"Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp",
-                                     "-noreset"};
-    for (const std::string& option : options) argv.push_back(option.c_str());
+    std::vector<const char*> argv = {arguments[0].c_str(), "-displayfd", fd_text};
+    for (size_t i = 1; i < arguments.size(); ++i) argv.push_back(arguments[i].c_str());
     argv.push_back(nullptr);
-    execvp("Xvfb", const_cast<char* const*>(argv.data()));
+    execvp(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(fds[1]);

@@ -52,6 +52,9 @@ class XServer {
   // A screen of width x height at depth bits per pixel; options go to Xvfb
   // as they are (for example "-extension", "GLX" for a server without GL).
   XServer(int width = 1024, int height = 768, int depth = 24, const std::vector<std::string>& options = {});
+  // A real Xorg server with the configuration given (the dummy driver's
+  // modes, say), logging to log.
+  static std::unique_ptr<XServer> xorg(const std::string& config, const std::string& log);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -121,6 +124,9 @@ class XServer {
   uint64_t draws_of(const std::string& name);
 
  private:
+  struct Launched {};
+  explicit XServer(Launched) {}
+  void launch(const std::vector<std::string>& argv);
   void drain_events();
   void add_framed_clients(Window frame, std::vector<TopWindow>* out);
   std::unique_ptr<App> window_manager_;
