@@ -92,11 +92,7 @@ bool platform_peek_message(Message* message) {
     return true;
   }
   SDL_Event event;
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-  if (!SDL_PollEvent(&event)) {
-    sdl_check_missed_focus();
-    return false;
-  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&event)) return false;
   *message = translate(event);
   return true;
 }

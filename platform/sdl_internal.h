@@ -10,7 +10,3 @@ void sdl_cursor_window(SDL_Window* window);
 void sdl_cursor_focus(bool focused);
 // The render window's SDL id, 0 when there is none.
 Uint32 sdl_render_window_id();
-// Makes SDL hear of a focus that the full-screen render window has on X11
-// but SDL missed (see sdl_window.cpp); cheap, called whenever the queue is
-// empty.
-void sdl_check_missed_focus();

@@ -10,7 +10,6 @@
 // Whether that GL window exists is kept here: SDL's own OpenGL flag cannot
 // tell, since some backends (Wayland) give it to every window.
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -154,47 +153,7 @@ double xft_dpi() {
   return dpi;
 }
 
-// The X11 calls SDL gives no way to, from the libX11 SDL itself uses.
-void* x11_library() {
-  static void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-  return library;
-}
-
 }  // namespace
-
-// SDL misses the focus that the window manager gives a full-screen window
-// while it maps it and changes the mode (openbox: the window has the X
-// focus, SDL thinks it has not). It then never hears that the focus went
-// either, and a full-screen window that should minimize when the user
-// switches away stays on top over the other program. So a few times a
-// second, while SDL sees no focus, the X focus is asked; when the window has
-// it, handing the focus to the root and back makes the server tell the
-// window anew, and SDL hears it.
-void sdl_check_missed_focus() {
-  static Uint32 next_check = 0;
-  SDL_Window* window = fullscreen_window;
-  if (!window || SDL_GetKeyboardFocus() == window || !SDL_TICKS_PASSED(SDL_GetTicks(), next_check)) return;
-  next_check = SDL_GetTicks() + 250;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !x11_library()) return;
-  typedef int (*GetInputFocus)(void*, unsigned long*, int*);
-  typedef int (*SetInputFocus)(void*, unsigned long, int, unsigned long);
-  typedef int (*Flush)(void*);
-  auto get_input_focus = reinterpret_cast<GetInputFocus>(dlsym(x11_library(), "XGetInputFocus"));
-  auto set_input_focus = reinterpret_cast<SetInputFocus>(dlsym(x11_library(), "XSetInputFocus"));
-  auto flush = reinterpret_cast<Flush>(dlsym(x11_library(), "XFlush"));
-  if (!get_input_focus || !set_input_focus || !flush) return;
-  unsigned long focus = 0;
-  int revert = 0;
-  get_input_focus(info.info.x11.display, &focus, &revert);
-  if (focus != info.info.x11.window) return;
-  const unsigned long pointer_root = 1;  // PointerRoot
-  const int revert_to_parent = 2;        // RevertToParent
-  set_input_focus(info.info.x11.display, pointer_root, revert_to_parent, 0);
-  set_input_focus(info.info.x11.display, info.info.x11.window, revert_to_parent, 0);
-  flush(info.info.x11.display);
-}
 
 const char* platform_last_error() { return last_error; }
 
