@@ -257,6 +257,32 @@ TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSu
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
 }
 
+// A window made larger by the window manager (1010 x 720): the modeler's
+// points still land under the pointer, the right part of the window
+// included.
+TEST_F(Wine, AResizedWindowKeepsTheModelersPointsUnderThePointer) {
+  start_on_desktop();
+  x->resize_window(window, 1010, 720);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).width == 1010 && x->info(window).height == 720; }, 30));
+  ASSERT_TRUE(app->wait_frames(4, 30));
+  hold("m");
+  const int corners[3][2] = {{200, 500}, {500, 120}, {950, 650}};
+  move_pointer(520, 380);
+  app->wait_frames(2, 30);
+  for (const auto& c : corners) {
+    move_pointer(c[0], c[1]);
+    app->wait_frames(2, 30);
+    hold_button(1);
+  }
+  move_pointer(500, 400);
+  app->wait_frames(4, 30);
+  Screenshot s = x->screenshot(origin_x, origin_y, 1010, 720);
+  for (const auto& c : corners) {
+    EXPECT_GT(s.count(c[0] - 2, c[1] - 2, 5, 5, blue), 0) << "no corner under the click at " << c[0] << "," << c[1];
+  }
+  EXPECT_EQ(s.count(800, 0, 210, 720, blue) > 50, true) << "nothing drawn in the part beyond 800 x 600";
+}
+
 // Another window takes the focus while a key is held (H: the help shows
 // while it is down): the key counts as released, the mouse is free and
 // turns nothing; with the focus back the view goes on from where it stood.
