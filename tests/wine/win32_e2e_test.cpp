@@ -261,9 +261,17 @@ TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSu
 // points still land under the pointer, the right part of the window
 // included.
 TEST_F(Wine, AResizedWindowKeepsTheModelersPointsUnderThePointer) {
-  start_on_desktop();
+  start(1400, 1000);
+  ASSERT_TRUE(x->start_window_manager());
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  x->move_window(window, 100, 80);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).x >= 100 && x->info(window).y >= 80; }, 30));
   x->resize_window(window, 1010, 720);
   ASSERT_TRUE(wait_until([&] { return x->info(window).width == 1010 && x->info(window).height == 720; }, 30));
+  TopWindow info = x->info(window);
+  origin_x = info.x;
+  origin_y = info.y;
+  move_pointer(505, 360);
   ASSERT_TRUE(app->wait_frames(4, 30));
   hold("m");
   const int corners[3][2] = {{200, 500}, {500, 120}, {950, 650}};
