@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,17 @@ class Wayland : public ::testing::Test {
   // Starts the program on the compositor alone: no DISPLAY, SDL's Wayland
   // backend, and waits until it draws.
   void start() {
+    // In a sanitizer build, no leak check for this run: SDL's Wayland
+    // backend, libdecor and Mesa's EGL keep memory at exit (some of it in
+    // plugins unloaded before the check, so no suppression can name them).
+    // Address and undefined-behaviour checks stay on.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
     app.reset(new App("", source_dir(),
-                      {{"XDG_RUNTIME_DIR", runtime}, {"WAYLAND_DISPLAY", socket_name}, {"SDL_VIDEODRIVER", "wayland"}}));
+                      {{"XDG_RUNTIME_DIR", runtime},
+                       {"WAYLAND_DISPLAY", socket_name},
+                       {"SDL_VIDEODRIVER", "wayland"},
+                       {"ASAN_OPTIONS", asan_options}}));
     // Keys go to the X window under the pointer: the compositor's.
     x.move_pointer(400, 300);
     ASSERT_TRUE(app->wait_frames(5, 60)) << app->output();
