@@ -286,17 +286,25 @@ bool XServer::start_window_manager() {
   return framed;
 }
 
-void XServer::activate(Window client) {
+// A request about a client window to the window manager, as pagers and
+// task bars send them: a client message to the root window.
+static void send_to_window_manager(Display* display, Window client, const char* type, long l0, long l1, long l2 = 0,
+                                   long l3 = 0) {
   XEvent event = {};
   event.xclient.type = ClientMessage;
   event.xclient.window = client;
-  event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.message_type = XInternAtom(display, type, False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;  // as a pager or task bar asks
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
-  sync();
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+}
+
+void XServer::activate(Window client) {
+  send_to_window_manager(display_, client, "_NET_ACTIVE_WINDOW", 2 /* as a pager or task bar asks */, CurrentTime);
 }
 
 void XServer::minimize(Window client) {
@@ -334,18 +342,10 @@ void XServer::resize_window(Window client, int width, int height) {
 }
 
 void XServer::maximize(Window client) {
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = client;
-  event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = 1;  // add
-  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-  event.xclient.data.l[3] = 2;  // as a pager or task bar asks
-  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
-  sync();
+  send_to_window_manager(display_, client, "_NET_WM_STATE", 1 /* add */,
+                         static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                         static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+                         2 /* as a pager or task bar asks */);
 }
 
 void XServer::set_resources(const std::string& text) {

@@ -19,24 +19,6 @@ namespace {
 
 bool text(Rgb c) { return c.r > 100 || c.g > 100 || c.b > 100; }
 
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  bool empty() const { return right < 0; }
-};
-
-Box bounds(const Screenshot& s, bool (*pred)(Rgb)) {
-  Box b;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x)
-      if (pred(s.at(x, y))) {
-        b.left = std::min(b.left, x);
-        b.top = std::min(b.top, y);
-        b.right = std::max(b.right, x);
-        b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
-
 // Two texts of the top row that never change: the viewer's surface name
 // from its second letter ("ylinder", column 6) and the modeler's curve kind
 // from its third ("pe of curve: Bezier", column 10, one pixel further right
