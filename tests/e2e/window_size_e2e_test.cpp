@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,14 +44,14 @@ class WindowSize : public ::testing::Test {
     EXPECT_EQ(app->output().find("Sanitizer"), std::string::npos) << app->output();
   }
   void start(int width, int height, bool manager, const std::vector<std::string>& options = {},
-             const std::string& resources = "") {
+             const std::string& resources = "", const std::map<std::string, std::string>& env = {}) {
     x.reset(new XServer(width, height, 24, options));
     ASSERT_TRUE(x->ok());
     if (!resources.empty()) x->set_resources(resources);
     if (manager) {
       ASSERT_TRUE(x->start_window_manager());
     }
-    app.reset(new App(x->name(), source_dir()));
+    app.reset(new App(x->name(), source_dir(), env));
     window = start_windowed(*x, *app);
     ASSERT_NE(window, 0u) << app->output();
     if (manager) {
@@ -180,6 +181,33 @@ TEST_F(WindowSize, ADisplayOfFactorTwoOpensTheWindowTwiceAsLargeWithTextAndModel
   EXPECT_NEAR(box.bottom, 2 * reference_box.bottom + 1, 2);
   EXPECT_NEAR(count, 4 * reference_count, reference_count);
   expect_clicks_under_the_pointer("factor 2");
+}
+
+// Where the factor comes from, and its bound: GDK_SCALE first, then
+// Xft.dpi, and never a window larger than the screen.
+TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen) {
+  struct Case {
+    const char* what;
+    int screen_width, screen_height;
+    const char* resources;
+    const char* gdk_scale;  // "" for unset
+    int width, height;
+  };
+  const Case cases[] = {
+      {"GDK_SCALE=2", 1800, 1400, "", "2", 1600, 1200},
+      {"GDK_SCALE=1 over Xft.dpi 192", 1800, 1400, "Xft.dpi:\t192\n", "1", 800, 600},
+      {"Xft.dpi 144", 1800, 1400, "Xft.dpi:\t144\n", "", 800, 600},
+      {"Xft.dpi 192 on a screen too small for twice", 1024, 768, "Xft.dpi:\t192\n", "", 800, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> env;
+    if (c.gdk_scale[0]) env["GDK_SCALE"] = c.gdk_scale;
+    start(c.screen_width, c.screen_height, false, {}, c.resources, env);
+    EXPECT_EQ(client.width, c.width);
+    EXPECT_EQ(client.height, c.height);
+    TearDown();
+  }
 }
 
 }  // namespace
