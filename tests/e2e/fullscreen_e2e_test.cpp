@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,47 +15,6 @@
 #include "tests/e2e/picture.h"
 
 namespace {
-
-const char* const dummy_config = R"(Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 64000
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
-  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1024x768" "800x600"
-    Virtual 1024 768
-  EndSubSection
-EndSection
-)";
-
-// The screen's current mode as xrandr reports it ("current W x H").
-std::string current_mode(const std::string& display) {
-  std::string command = "xrandr -d " + display + " --current 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  char line[256] = "";
-  std::string mode;
-  if (std::fgets(line, sizeof line, pipe)) {
-    int w = 0, h = 0;
-    const char* at = std::strstr(line, "current ");
-    if (at && std::sscanf(at, "current %d x %d", &w, &h) == 2) mode = std::to_string(w) + "x" + std::to_string(h);
-  }
-  pclose(pipe);
-  return mode;
-}
 
 // Whether another client holds the pointer grabbed: the viewer does while
 // it has the focus (its mouse look), and only then.
@@ -73,8 +30,7 @@ class FullScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = make_temp_dir();
-    std::ofstream(dir + "/xorg.conf") << dummy_config;
-    x = XServer::xorg(dir + "/xorg.conf", dir + "/xorg.log");
+    x = XServer::dummy_xorg(dir);
     ASSERT_TRUE(x->ok()) << "Xorg with the dummy driver did not start (see " << dir << "/xorg.log)";
     ASSERT_EQ(current_mode(x->name()), "1024x768");
   }

@@ -147,6 +147,56 @@ std::unique_ptr<XServer> XServer::xorg(const std::string& config, const std::str
   return server;
 }
 
+namespace {
+
+// The dummy driver's screen: the desktop's 1024 x 768 and an 800 x 600 mode.
+const char* const dummy_config = R"(Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1024x768" "800x600"
+    Virtual 1024 768
+  EndSubSection
+EndSection
+)";
+
+}  // namespace
+
+std::unique_ptr<XServer> XServer::dummy_xorg(const std::string& dir) {
+  std::ofstream(dir + "/xorg.conf") << dummy_config;
+  return xorg(dir + "/xorg.conf", dir + "/xorg.log");
+}
+
+std::string current_mode(const std::string& display) {
+  std::string command = "xrandr -d " + display + " --current 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  char line[256] = "";
+  std::string mode;
+  if (std::fgets(line, sizeof line, pipe)) {
+    int w = 0, h = 0;
+    const char* at = std::strstr(line, "current ");
+    if (at && std::sscanf(at, "current %d x %d", &w, &h) == 2) mode = std::to_string(w) + "x" + std::to_string(h);
+  }
+  pclose(pipe);
+  return mode;
+}
+
 // Starts the server (argv[0] found on PATH) on the first free display, which
 // it names through -displayfd, and connects to it.
 void XServer::launch(const std::vector<std::string>& arguments) {

@@ -55,6 +55,9 @@ class XServer {
   // A real Xorg server with the configuration given (the dummy driver's
   // modes, say), logging to log.
   static std::unique_ptr<XServer> xorg(const std::string& config, const std::string& log);
+  // Xorg with the dummy driver, whose screen offers the desktop's 1024 x 768
+  // and an 800 x 600 mode; its configuration and log go into dir.
+  static std::unique_ptr<XServer> dummy_xorg(const std::string& dir);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -190,6 +193,9 @@ class App {
   const volatile uint64_t* counter_ = nullptr;
   std::function<uint64_t()> frame_source_;
 };
+
+// The screen's current mode as xrandr reports it, "WxH" ("" if unknown).
+std::string current_mode(const std::string& display);
 
 // Polls pred until it holds or seconds have passed.
 bool wait_until(const std::function<bool()>& pred, double seconds);
