@@ -13,6 +13,12 @@ namespace {
 
 const char* const class_name = "OpenGL";
 
+// The full-screen mode granted, while it is in force or given back to the
+// desktop because the window lost the focus.
+DEVMODEA full_screen_mode = {};
+bool full_screen_mode_set = false;
+bool mode_given_back = false;
+
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 HWND hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 HDC hdc(DeviceContext dc) { return reinterpret_cast<HDC>(dc); }
@@ -67,7 +73,11 @@ int platform_change_display(int width, int height, int bits) {
   mode.dmBitsPerPel = static_cast<DWORD>(bits);
   mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
-  if (result != DISP_CHANGE_SUCCESSFUL) {
+  if (result == DISP_CHANGE_SUCCESSFUL) {
+    full_screen_mode = mode;
+    full_screen_mode_set = true;
+    mode_given_back = false;
+  } else {
     char reason[128];
     std::snprintf(reason, sizeof reason, "ChangeDisplaySettingsA(%dx%dx%d) returned %ld", width, height, bits,
                   static_cast<long>(result));
@@ -76,7 +86,25 @@ int platform_change_display(int width, int height, int bits) {
   return static_cast<int>(result);
 }
 
-void platform_restore_display() { ChangeDisplaySettingsA(nullptr, 0); }
+void platform_restore_display() {
+  full_screen_mode_set = false;
+  mode_given_back = false;
+  ChangeDisplaySettingsA(nullptr, 0);
+}
+
+void win32_full_screen_activation(HWND window, bool active, bool minimized) {
+  if (!full_screen_mode_set || window != win32_render_window) return;
+  if (!active && !minimized && !mode_given_back) {
+    // Another program took the focus: out of its way, with the desktop's
+    // own mode back.
+    mode_given_back = true;
+    ShowWindow(window, SW_MINIMIZE);
+    ChangeDisplaySettingsA(nullptr, 0);
+  } else if (active && !minimized && mode_given_back) {
+    mode_given_back = false;
+    ChangeDisplaySettingsA(&full_screen_mode, CDS_FULLSCREEN);
+  }
+}
 
 // The screen's DPI as Windows gives it to a DPI-aware program (one that is
 // not declares 96 and is stretched by Windows instead): 96 is factor 1, and
