@@ -36,3 +36,7 @@ void win32_cursor_window_gone();
 void win32_remember_failure(const char* call);
 // Keeps a reason given as text.
 void win32_remember_reason(const char* reason);
+// The render window's focus or size changed: a full-screen window that lost
+// the focus minimizes and gives the desktop its mode back; active and shown
+// again it takes the full-screen mode again.
+void win32_full_screen_activation(HWND window, bool active, bool minimized);

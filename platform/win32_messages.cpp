@@ -48,6 +48,7 @@ LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPA
   switch (message) {
     case WM_ACTIVATE:
       win32_cursor_focus(window_state.focused && !window_state.minimized);
+      win32_full_screen_activation(window, window_state.focused, window_state.minimized);
       break;
     case WM_MBUTTONDOWN:
       SetCapture(window);
@@ -61,6 +62,7 @@ LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_MOVE:
     case WM_SIZE:
       win32_cursor_window_moved();
+      if (message == WM_SIZE) win32_full_screen_activation(window, window_state.focused, window_state.minimized);
       break;
     default:
       break;

@@ -15,6 +15,12 @@ namespace {
 
 const char* const class_name = "OpenGL";
 
+// The full-screen mode granted, while it is in force or given back to the
+// desktop because the window lost the focus.
+DEVMODEA full_screen_mode = {};
+bool full_screen_mode_set = false;
+bool mode_given_back = false;
+
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 HWND hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 HDC hdc(DeviceContext dc) { return reinterpret_cast<HDC>(dc); }
@@ -69,7 +75,11 @@ int platform_change_display(int width, int height, int bits) {
   mode.dmBitsPerPel = static_cast<DWORD>(bits);
   mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
-  if (result != DISP_CHANGE_SUCCESSFUL) {
+  if (result == DISP_CHANGE_SUCCESSFUL) {
+    full_screen_mode = mode;
+    full_screen_mode_set = true;
+    mode_given_back = false;
+  } else {
     char reason[128];
     std::snprintf(reason, sizeof reason, "ChangeDisplaySettingsA(%dx%dx%d) returned %ld", width, height, bits,
                   static_cast<long>(result));
@@ -78,7 +88,42 @@ int platform_change_display(int width, int height, int bits) {
   return static_cast<int>(result);
 }
 
-void platform_restore_display() { ChangeDisplaySettingsA(nullptr, 0); }
+void platform_restore_display() {
+  full_screen_mode_set = false;
+  mode_given_back = false;
+  ChangeDisplaySettingsA(nullptr, 0);
+}
+
+void win32_full_screen_activation(HWND window, bool active, bool minimized) {
+  if (!full_screen_mode_set || window != win32_render_window) return;
+  if (!active && !minimized && !mode_given_back) {
+    // Another program took the focus: out of its way, with the desktop's
+    // own mode back.
+    mode_given_back = true;
+    ShowWindow(window, SW_MINIMIZE);
+    ChangeDisplaySettingsA(nullptr, 0);
+  } else if (active && !minimized && mode_given_back) {
+    mode_given_back = false;
+    ChangeDisplaySettingsA(&full_screen_mode, CDS_FULLSCREEN);
+  }
+}
+
+// The screen's DPI as Windows gives it to a DPI-aware program (one that is
+// not declares 96 and is stretched by Windows instead): 96 is factor 1, and
+// a factor counts from three quarters of the way to it (144 stays 1, 168 is
+// 2). The client area that many times 800 x 600 must fit the work area.
+int platform_display_scale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  int factor = static_cast<int>(dpi / 96.0 + 0.25);
+  if (factor < 1) factor = 1;
+  RECT work = {0, 0, 0, 0};
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    while (factor > 1 && (800 * factor > work.right - work.left || 600 * factor > work.bottom - work.top)) --factor;
+  }
+  return factor;
+}
 
 WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
   const DWORD ex_style = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);

@@ -52,6 +52,15 @@ class Wine : public ::testing::Test {
              const std::string& exe = SPINDORA_WIN32_BINARY, const std::vector<std::string>& args = {},
              const std::map<std::string, std::string>& more_env = {}) {
     x.reset(new XServer(screen_width, screen_height));
+    launch(cwd, exe);
+  }
+  // On a real Xorg whose dummy driver offers 1024 x 768 and 800 x 600.
+  void start_on_dummy_xorg() {
+    xorg_dir = make_temp_dir();
+    x = XServer::dummy_xorg(xorg_dir);
+    launch(source_dir(), SPINDORA_WIN32_BINARY);
+  }
+  void launch(const std::string& cwd, const std::string& exe) {
     ASSERT_TRUE(x->ok());
     folder = make_temp_dir();
     prefix = folder + "/prefix";
@@ -186,7 +195,7 @@ class Wine : public ::testing::Test {
 
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
-  std::string folder, prefix, output;
+  std::string folder, prefix, output, xorg_dir;
   Window window = 0;
   int origin_x = 0, origin_y = 0;
 };
@@ -317,6 +326,69 @@ TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSu
   Screenshot wave = surface_nine();
   EXPECT_GT(wave.count(0, 0, 800, 584, lit), 5000) << "surface 9 vanished";
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
+}
+
+// A window made larger by the window manager (1010 x 720): the modeler's
+// points still land under the pointer, the right part of the window
+// included.
+TEST_F(Wine, AResizedWindowKeepsTheModelersPointsUnderThePointer) {
+  start(1400, 1000);
+  ASSERT_TRUE(x->start_window_manager());
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  x->move_window(window, 100, 80);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).x >= 100 && x->info(window).y >= 80; }, 30));
+  x->resize_window(window, 1010, 720);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).width == 1010 && x->info(window).height == 720; }, 30));
+  TopWindow info = x->info(window);
+  origin_x = info.x;
+  origin_y = info.y;
+  move_pointer(505, 360);
+  ASSERT_TRUE(app->wait_frames(4, 30));
+  hold("m");
+  const int corners[3][2] = {{200, 500}, {500, 120}, {950, 650}};
+  move_pointer(520, 380);
+  app->wait_frames(2, 30);
+  for (const auto& c : corners) {
+    move_pointer(c[0], c[1]);
+    app->wait_frames(2, 30);
+    hold_button(1);
+  }
+  move_pointer(500, 400);
+  app->wait_frames(4, 30);
+  Screenshot s = x->screenshot(origin_x, origin_y, 1010, 720);
+  for (const auto& c : corners) {
+    EXPECT_GT(s.count(c[0] - 2, c[1] - 2, 5, 5, blue), 0) << "no corner under the click at " << c[0] << "," << c[1];
+  }
+  EXPECT_EQ(s.count(800, 0, 210, 720, blue) > 50, true) << "nothing drawn in the part beyond 800 x 600";
+}
+
+// Full screen on a server that has the mode: the display changes to
+// 800 x 600; another program taking the focus minimizes the window and
+// gives the desktop its 1024 x 768 back; activated again, 800 x 600 and the
+// drawing return.
+TEST_F(Wine, FullScreenGivesTheDesktopItsModeBackWhenAnotherProgramTakesTheFocus) {
+  start_on_dummy_xorg();
+  ASSERT_TRUE(x->start_window_manager());
+  App other(x->name(), "/tmp", {}, "xlogo", {"-geometry", "300x300+100+100"});
+  const Window logo = x->wait_for_window("xlogo");
+  ASSERT_NE(logo, 0u);
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, true, no_key);
+  ASSERT_NE(wait_for_drawing_window(), 0u) << app->output();
+  EXPECT_TRUE(wait_until([&] { return current_mode(x->name()) == "800x600"; }, 30)) << "no full-screen mode";
+
+  x->activate(logo);
+  EXPECT_TRUE(wait_until([&] { return current_mode(x->name()) == "1024x768"; }, 30))
+      << "the desktop's mode did not come back";
+  EXPECT_TRUE(wait_until([&] { return x->find(title) == 0; }, 30)) << "the full-screen window stays shown";
+
+  x->activate(window);
+  EXPECT_TRUE(wait_until([&] { return current_mode(x->name()) == "800x600"; }, 30))
+      << "coming back did not restore the mode";
+  ASSERT_TRUE(wait_until([&] { return x->find(title) != 0; }, 30));
+  move_pointer(400, 300);
+  ASSERT_TRUE(app->wait_frames(4, 30)) << "no drawing after coming back";
 }
 
 // Another window takes the focus while a key is held (H: the help shows
