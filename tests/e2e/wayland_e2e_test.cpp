@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,19 @@ class Wayland : public ::testing::Test {
     app->wait_frames(frames);
     return x.screenshot(0, 0, 800, 600);
   }
+  // The compositor shows a presented frame in its own time: the screen is
+  // read until it shows what is expected (or a generous bound passes), and
+  // the last picture read is judged.
+  Screenshot view_when(const std::function<bool(const Screenshot&)>& shows) {
+    Screenshot last = view();
+    wait_until(
+        [&] {
+          last = view(1);
+          return shows(last);
+        },
+        30);
+    return last;
+  }
   XServer x{1024, 768};
   std::string runtime;
   std::unique_ptr<App> compositor;
@@ -78,22 +92,29 @@ TEST_F(Wayland, TheProgramRunsNativelyGalleryKeysLookModelerAndEsc) {
   press(x, *app, "a");  // a still picture
 
   // The gallery.
-  Screenshot gallery = view();
+  Screenshot gallery = view_when([](const Screenshot& v) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (lit_pixels(v, cell(dx, dy)) <= 2000) return false;
+    return true;
+  });
   for (int dx = -1; dx <= 1; ++dx)
     for (int dy = -1; dy <= 1; ++dy)
       EXPECT_GT(lit_pixels(gallery, cell(dx, dy)), 2000) << "no surface at grid place " << dx << "," << dy;
 
   // A digit shows one surface alone.
   press(x, *app, "1");
-  Screenshot one = view();
+  Screenshot one =
+      view_when([](const Screenshot& v) { return lit_pixels(v, cell(0, 0)) > 5000 && lit_pixels(v, cell(1, 0)) == 0; });
   EXPECT_GT(lit_pixels(one, cell(0, 0)), 5000);
   EXPECT_EQ(lit_pixels(one, cell(1, 0)), 0) << "a gallery surface is still drawn";
 
   // L: the light from the eye darkens the cylinder's sides.
   press(x, *app, "l");
-  Screenshot lit_up = view();
+  Screenshot lit_up = view_when([&](const Screenshot& v) { return v.differing(one, 30) > 2000; });
   EXPECT_GT(lit_up.differing(one, 30), 2000) << "L changed nothing";
   press(x, *app, "l");
+  view_when([&](const Screenshot& v) { return v.differing(one, 30) <= 2000; });
 
   // The modeler: the clicks put the control polygon's corners where the
   // program's pointer is. The compositor moves its pointer by the X
@@ -139,7 +160,11 @@ TEST_F(Wayland, TheProgramRunsNativelyGalleryKeysLookModelerAndEsc) {
     press_button(x, *app, 1);
   }
   x.move_pointer(400 + offset_x, 300 + offset_y);
-  Screenshot s = view();
+  Screenshot s = view_when([&](const Screenshot& v) {
+    for (const auto& c : corners)
+      if (v.count(c[0] - 2, c[1] - 2, 5, 5, blue) == 0) return false;
+    return true;
+  });
   for (const auto& c : corners) {
     EXPECT_GT(s.count(c[0] - 2, c[1] - 2, 5, 5, blue), 0) << "no corner under the click at " << c[0] << "," << c[1];
   }
@@ -149,12 +174,12 @@ TEST_F(Wayland, TheProgramRunsNativelyGalleryKeysLookModelerAndEsc) {
   ASSERT_TRUE(app->wait_frames(3));
 
   // Mouse look through the relative pointer: the view turns.
-  const Screenshot before = view();
+  const Screenshot before = view_when([](const Screenshot& v) { return lit_pixels(v, cell(0, 0)) > 2000; });
   for (int step = 0; step < 10; ++step) {
     x.move_pointer_by(15, 0);
     app->wait_frames(1);
   }
-  const Screenshot turned = view();
+  const Screenshot turned = view_when([&](const Screenshot& v) { return v.differing(before, 30) > 2000; });
   EXPECT_GT(turned.differing(before, 30), 2000) << "moving the mouse did not turn the view";
 
   // Esc ends it with exit code 0.

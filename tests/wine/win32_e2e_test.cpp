@@ -52,7 +52,7 @@ class Wine : public ::testing::Test {
              const std::string& exe = SPINDORA_WIN32_BINARY, const std::vector<std::string>& args = {},
              const std::map<std::string, std::string>& more_env = {}) {
     x.reset(new XServer(screen_width, screen_height));
-    launch(cwd, exe);
+    launch(cwd, exe, args, more_env);
   }
   // On a real Xorg whose dummy driver offers 1024 x 768 and 800 x 600.
   void start_on_dummy_xorg() {
@@ -60,7 +60,8 @@ class Wine : public ::testing::Test {
     x = XServer::dummy_xorg(xorg_dir);
     launch(source_dir(), SPINDORA_WIN32_BINARY);
   }
-  void launch(const std::string& cwd, const std::string& exe) {
+  void launch(const std::string& cwd, const std::string& exe, const std::vector<std::string>& args = {},
+              const std::map<std::string, std::string>& more_env = {}) {
     ASSERT_TRUE(x->ok());
     folder = make_temp_dir();
     prefix = folder + "/prefix";
