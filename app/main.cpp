@@ -15,6 +15,11 @@
 // holds on to. SPINDORA_DEFAULT_HEAP=1 leaves glibc's defaults in place (for
 // the benchmark's comparison). Under AddressSanitizer the sanitizer's
 // allocator replaces malloc and its mallopt does nothing.
+//
+// SPINDORA_HOLD_PHASE=radians holds the animation at that phase: every frame
+// then draws the same picture, which a benchmark can compare with a replay of
+// one recorded frame. Unset (or not a number), the animation runs as always.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #if defined(__GLIBC__)
@@ -22,6 +27,7 @@
 #endif
 
 #include "app/main_loop.h"
+#include "state/animation.h"
 
 int main() {
 #if defined(__GLIBC__)
@@ -31,5 +37,13 @@ int main() {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
   }
 #endif
+  if (const char* held = std::getenv("SPINDORA_HOLD_PHASE")) {
+    char* end = nullptr;
+    const float phase = std::strtof(held, &end);
+    if (end != held && *end == 0 && std::isfinite(phase)) {
+      animation_phase = phase;
+      animation_phase_held = true;
+    }
+  }
   return spindora_main();
 }

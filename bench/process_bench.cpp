@@ -41,8 +41,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "bench/bench_curves.h"
 #include "bench/medians.h"
+#include "tests/e2e/harness.h"
 
 namespace {
 
@@ -78,38 +79,31 @@ void click_at(XServer& x, App& app, int px, int py) {
 }
 
 // The modeler with a Bezier curve of count control points: count - 1 clicks
-// on the wave of frame_bench's modeler, the last point following the
-// pointer at the screen's middle.
+// on the wave of bench_curves.h, the last point following the pointer.
 SetUp modeler_with(int count) {
   return [count](XServer& x, App& app) {
-    press(x, app, "m");
+    enter_modeler(x, app);
     for (int i = 0; i + 1 < count; ++i) {
-      const int px = 40 + (count <= 31 ? 24 * i : 720 * i / (count - 2));
-      const int py = 599 - static_cast<int>(std::lround(300.0 + 220.0 * std::sin(0.6 * i)));
-      click_at(x, app, px, py);
+      const WindowPoint p = modeler_wave_point(i, count);
+      click_at(x, app, p.x, p.y);
     }
-    x.move_pointer(400, 300);
+    const WindowPoint last = modeler_wave_point(count - 1, count);
+    x.move_pointer(last.x, last.y);
   };
 }
 
-// Surface 9 alone over a profile of count points on frame_bench's wave: the
-// curve clicked in the modeler (the last point at the pointer), finished
-// with K, then keypad + nine times from the gallery.
+// Surface 9 alone over a profile of count points (bench_curves.h): the curve
+// clicked in the modeler (the last point at the pointer), finished with K,
+// then keypad + nine times from the gallery.
 SetUp surface_9_with(int count) {
   return [count](XServer& x, App& app) {
-    press(x, app, "m");
-    auto point = [count](int i, int* px, int* py) {
-      const double s = static_cast<double>(i) / (count - 1);
-      *px = static_cast<int>(std::lround(s * 799.0));
-      *py = 599 - static_cast<int>(std::lround((0.5 + 0.4 * std::sin(3.0 * M_PI * s)) * 599.0));
-    };
-    int px = 0, py = 0;
+    enter_modeler(x, app);
     for (int i = 0; i + 1 < count; ++i) {
-      point(i, &px, &py);
-      click_at(x, app, px, py);
+      const WindowPoint p = surface_9_point(i, count);
+      click_at(x, app, p.x, p.y);
     }
-    point(count - 1, &px, &py);
-    x.move_pointer(px, py);
+    const WindowPoint last = surface_9_point(count - 1, count);
+    x.move_pointer(last.x, last.y);
     press(x, app, "k");
     for (int i = 0; i < 9; ++i) press(x, app, "KP_Add");
   };
