@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -163,14 +164,70 @@ void batch(Running* r, int frames) {
   r->faults.push_back((faults_after - faults_before) / n);
 }
 
-// Runs the sides side by side; fills one entry per side.
-std::vector<Running> measure(const std::vector<Side>& sides, int rounds, int frames) {
+// Starts every side, each stopped after its warm-up frames.
+std::vector<Running> start_all(const std::vector<Side>& sides) {
   std::vector<Running> running(sides.size());
   for (size_t i = 0; i < sides.size(); ++i) start(sides[i], &running[i], 50);
-  for (int r = 0; r < rounds; ++r) {
-    for (size_t k = 0; k < sides.size(); ++k) batch(&running[(r + k) % sides.size()], frames);
-  }
   return running;
+}
+
+// Runs the sides side by side: one batch of each per round.
+void run_rounds(std::vector<Running>& running, int rounds, int frames) {
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t k = 0; k < running.size(); ++k) batch(&running[(r + k) % running.size()], frames);
+  }
+}
+
+std::vector<Running> measure(const std::vector<Side>& sides, int rounds, int frames) {
+  std::vector<Running> running = start_all(sides);
+  run_rounds(running, rounds, frames);
+  return running;
+}
+
+// The 800 x 600 window at its screen's origin (no window manager), with the
+// frame-rate text (the top row of glyphs, from the left edge to x = mask_width)
+// painted black: it shows each process's own rate.
+Screenshot window_picture(Running& r, int mask_width) {
+  Screenshot shot = r.x->screenshot(0, 0, 800, 600);
+  for (int y = 0; y < 16 && y < shot.height; ++y) {
+    for (int x = 0; x < mask_width && x < shot.width; ++x) {
+      const size_t at = (static_cast<size_t>(y) * shot.width + x) * 3;
+      shot.rgb[at] = shot.rgb[at + 1] = shot.rgb[at + 2] = 0;
+    }
+  }
+  return shot;
+}
+
+// Lets a stopped side draw a few frames more and stops it again.
+void draw_a_few(Running& r) {
+  kill(r.app->pid(), SIGCONT);
+  r.app->wait_frames(3);
+  kill(r.app->pid(), SIGSTOP);
+}
+
+// Pixels in which side b's picture differs from side a's, the smallest over a
+// few tries (Mesa can draw a few hundred pixels of one stream differently
+// from frame to frame for a while, where surfaces meet at nearly equal depth);
+// 0 as soon as two agree. *tries gets the tries made.
+long picture_difference(Running& a, Running& b, int mask_width, int* tries) {
+  long best = -1;
+  for (*tries = 1;; ++*tries) {
+    const long diff = window_picture(a, mask_width).differing(window_picture(b, mask_width), 0);
+    if (best < 0 || diff < best) best = diff;
+    if (best == 0 || *tries == 5) return best;
+    draw_a_few(a);
+    draw_a_few(b);
+  }
+}
+
+// The dump's held phase: the fourth word of N.calls.names, as written.
+std::string held_phase(const std::string& calls) {
+  std::ifstream names(calls + ".names");
+  std::string word;
+  for (int i = 0; i < 4 && names >> word; ++i) {
+  }
+  if (word.empty() || word.compare(0, 2, "0x") != 0) fail(calls + ".names holds no phase (dump it again with frame_bench --dump)");
+  return word;
 }
 
 struct Goal {
@@ -253,44 +310,85 @@ int run(int argc, char** argv) {
   struct Configuration {
     const char* name;
     SetUp set_up;
+    // Of the frame-rate text: seven glyphs (the recorded frame's "1.e-005",
+    // 11 pixels apart and 16 wide), which covers the first glyph and a half
+    // of surface 9's name; in the modeler, up to its curve type.
+    int mask_width;
   };
   const Configuration configurations[] = {
-      {"gallery", keys_pressed({})},
-      {"gallery lit", keys_pressed({"l"})},
-      {"gallery wire-frame", keys_pressed({"p"})},
-      {"gallery faceted", keys_pressed({"v"})},
-      {"surface 9, 20 points", surface_9_with(20)},
-      {"modeler, 31-point Bezier", modeler_with(31)},
+      {"gallery", keys_pressed({}), 82},
+      {"gallery lit", keys_pressed({"l"}), 82},
+      {"gallery wire-frame", keys_pressed({"p"}), 82},
+      {"gallery faceted", keys_pressed({"v"}), 82},
+      {"surface 9, 20 points", surface_9_with(20), 82},
+      {"modeler, 31-point Bezier", modeler_with(31), 110},
   };
   std::vector<Goal> goals;
   int number = 0;
   if (only == 0 || only <= 6) {
-    std::printf("%-26s %8s %8s %8s %11s %11s %11s %11s %8s %8s %8s\n", "configuration", "ours", "default", "replay",
-                "ours/replay", "ours/defaul", "cpu o/rep", "cpu o/def", "faults o", "faults d", "faults r");
+    std::printf("sides: ours (held at the dump's phase), the same on glibc's default heap, and stream_replay\n"
+                "drawing the dumped frame as recorded (replay), as display lists (lists) and as vertex arrays\n"
+                "(arrays); ratios: median (quartiles) of the rounds' ratios. The replay's picture must equal\n"
+                "ours (frame-rate text masked), or the bench fails.\n");
   }
   for (const Configuration& c : configurations) {
     ++number;
     if (only != 0 && only != number) continue;
-    const std::vector<Side> sides = {
-        {"ours", spindora_binary(), {}, c.set_up},
-        {"default heap", spindora_binary(), {{"SPINDORA_DEFAULT_HEAP", "1"}}, c.set_up},
-        {"replay", STREAM_REPLAY, {{"SPINDORA_REPLAY_CALLS", std::string(calls) + "/" + std::to_string(number) + ".calls"}},
-         nullptr},
+    const std::string dump = std::string(calls) + "/" + std::to_string(number) + ".calls";
+    const std::map<std::string, std::string> held = {{"SPINDORA_HOLD_PHASE", held_phase(dump)}};
+    std::map<std::string, std::string> held_default_heap = held;
+    held_default_heap["SPINDORA_DEFAULT_HEAP"] = "1";
+    auto replay = [&dump](const char* form) {
+      return Side{std::string("replay, ") + form, STREAM_REPLAY,
+                  {{"SPINDORA_REPLAY_CALLS", dump}, {"SPINDORA_REPLAY_FORM", form}}, nullptr};
     };
-    const std::vector<Running> r = measure(sides, rounds, frames);
-    const double to_replay = median_ratio(r[0].wall, r[2].wall);
-    const double to_default = median_ratio(r[0].wall, r[1].wall);
-    std::printf("%-26s %8.3f %8.3f %8.3f %11.3f %11.3f %11.3f %11.3f %8.1f %8.1f %8.1f\n", c.name,
-                median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, to_replay, to_default,
-                median_ratio(r[0].cpu, r[2].cpu), median_ratio(r[0].cpu, r[1].cpu), median(r[0].faults),
-                median(r[1].faults), median(r[2].faults));
+    const std::vector<Side> sides = {
+        {"ours", spindora_binary(), held, c.set_up},
+        {"default heap", spindora_binary(), held_default_heap, c.set_up},
+        replay("immediate"),
+        replay("lists"),
+        replay("arrays"),
+    };
+    std::vector<Running> r = start_all(sides);
+    long differ[5] = {0, 0, 0, 0, 0};
+    int tries[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 1; i < r.size(); ++i) differ[i] = picture_difference(r[0], r[i], c.mask_width, &tries[i]);
+    std::printf("\n%s: pictures against ours: default heap %ld pixels differ, replay %ld (try %d), lists %ld, "
+                "arrays %ld\n",
+                c.name, differ[1], differ[2], tries[2], differ[3], differ[4]);
+    std::fflush(stdout);
+    if (differ[2] != 0) {
+      const std::string base = std::string(calls) + "/" + std::to_string(number);
+      window_picture(r[0], c.mask_width).save_ppm(base + ".ours.ppm");
+      window_picture(r[2], c.mask_width).save_ppm(base + ".replay.ppm");
+      fail(std::string(c.name) + ": the replay draws another picture than the program (" +
+           std::to_string(differ[2]) + " pixels differ; " + base + ".ours.ppm and .replay.ppm)");
+    }
+    if (differ[1] != 0) fail(std::string(c.name) + ": the program on the default heap draws another picture");
+    run_rounds(r, rounds, frames);
+    const RatioSpread to_replay = ratio_spread(r[0].wall, r[2].wall);
+    const RatioSpread to_default = ratio_spread(r[0].wall, r[1].wall);
+    std::printf("  ms per frame: ours %.3f, default heap %.3f, replay %.3f, lists %.3f, arrays %.3f\n",
+                median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, median(r[3].wall) * 1e3,
+                median(r[4].wall) * 1e3);
+    std::printf("  ours/replay %s, ours/lists %s, ours/arrays %s, ours/default heap %s\n",
+                spread_text(to_replay).c_str(), spread_text(ratio_spread(r[0].wall, r[3].wall)).c_str(),
+                spread_text(ratio_spread(r[0].wall, r[4].wall)).c_str(), spread_text(to_default).c_str());
+    std::printf("  replay/lists %s, replay/arrays %s (immediate mode against the best GL 1.1 paths)\n",
+                spread_text(ratio_spread(r[2].wall, r[3].wall)).c_str(),
+                spread_text(ratio_spread(r[2].wall, r[4].wall)).c_str());
+    std::printf("  CPU time (every thread): ours/replay %s, ours/default heap %s; minor page faults per frame: "
+                "ours %.1f, default heap %.1f, replay %.1f\n",
+                spread_text(ratio_spread(r[0].cpu, r[2].cpu)).c_str(),
+                spread_text(ratio_spread(r[0].cpu, r[1].cpu)).c_str(), median(r[0].faults), median(r[1].faults),
+                median(r[2].faults));
     std::fflush(stdout);
     // The goals are set for the gallery's configurations; the single
     // surface and the modeler, whose frames hand little back to the
     // system, are shown for comparison.
     if (std::strncmp(c.name, "gallery", 7) == 0) {
-      goals.push_back({std::string(c.name) + ": ours / replay", to_replay, 0.90});
-      goals.push_back({std::string(c.name) + ": ours / default heap", to_default, 0.90});
+      goals.push_back({std::string(c.name) + ": ours / replay", to_replay.median, 0.90});
+      goals.push_back({std::string(c.name) + ": ours / default heap", to_default.median, 0.90});
     }
   }
 
