@@ -1,30 +1,41 @@
 // Whole frames: the program's draw_viewer_frame on the real platform layer
 // and Mesa, in an 800 x 600 window opened by the program's own
-// open_render_window, against two references drawn in the same window with
-// the same GL state, camera and overlays:
+// open_render_window, against three references drawn in the same window:
 //   replay: the GL calls of one frame of ours, recorded by a second copy of
 //           the program on the recording GL (frame_recorder.h) and replayed
 //           from memory (frame_replay.h): the least a frame made of these
 //           immediate-mode calls can cost;
-//   cached: the same frame with each surface (or the modeler's curve)
-//           compiled once into a display list and called.
+//   lists:  the same frame with each surface (or the modeler's curve)
+//           compiled once into a display list and called;
+//   arrays: the same frame with each glBegin ... glEnd drawn by glDrawArrays
+//           from arrays made once.
+// The animation phase is held (SPINDORA_HOLD_PHASE does the same in the
+// program), so every frame of every side draws the one recorded picture.
+//
 // Before timing, each configuration checks that one frame of ours and its
 // replay give GL the same values (feedback mode) and leave the same colour
-// and depth buffers. The cached form gives the same feedback too, but its
-// filled quads come out a little differently: Mesa's display-list compiler
-// splits each quad into triangles along the other diagonal (drawing the
-// quads as triangles 0-1-3, 1-2-3 gives the cached picture exactly), which
-// shows on the non-planar quads of the animated surfaces. Its count of
-// differing pixels is printed, not checked.
+// and depth buffers, the replay drawn from the state of a window just opened
+// with the recorded start state (gl_state.h) in front, as stream_replay
+// draws it; the pictures of ours are taken before any reference has drawn
+// in this context. The other two forms give the same feedback too, but
+// their filled quads can come out a little differently: Mesa's display-list
+// compiler splits each quad into triangles along the other diagonal (drawing
+// the quads as triangles 0-1-3, 1-2-3 gives the cached picture exactly),
+// which shows on the non-planar quads of the animated surfaces, and so do
+// the faceted surfaces' quads drawn from arrays. Their counts of differing
+// pixels are printed, not checked.
 //
 // A frame is cursor parked at (400, 300), the draw, the buffer swap and
-// glFinish. Frames of ours start from the animation phase of the recorded
-// frame, so that all three draw the same picture. The three are timed in alternating batches (the order rotating
-// from round to round) so that machine noise falls on all three alike; the
-// figures are medians over the rounds of the time per frame.
+// glFinish. The four sides are timed in alternating batches (the order
+// rotating from round to round) so that machine noise falls on all alike;
+// the figures are medians over the rounds of the time per frame, the ratios
+// medians of the rounds' ratios with their quartiles.
 //
 // Run under an X server (it finds data/ and the recording copy itself):
 //   xvfb-run -a -s "-screen 0 1024x768x24" build-bench/bench/frame_bench [--rounds=N] [--frames=N] [--only=1..6] [--dump=DIR]
+// --dump=DIR writes each configuration's frame (N.calls), its start state
+// (N.calls.state) and the copy's names with the held phase (N.calls.names)
+// for stream_replay and process_bench.
 // With LP_NUM_THREADS=0 llvmpipe rasterizes in this thread, which makes the
 // ratios steadier on a busy machine.
 #include <GL/gl.h>
