@@ -6,12 +6,22 @@
 // and the kernel's page faults included) at each frame's glClear.
 //
 // Sides of each configuration:
-//   ours          the program as shipped (its heap settings on);
+//   ours          the program as shipped (its heap settings on), its
+//                 animation held at the phase of the recorded frame
+//                 (SPINDORA_HOLD_PHASE), so that every frame draws the
+//                 recorded picture;
 //   default heap  the same binary with SPINDORA_DEFAULT_HEAP=1;
 //   replay        stream_replay drawing the configuration's GL calls as
 //                 frame_bench recorded them (--calls=DIR, from
-//                 frame_bench --dump=DIR), a separate process on glibc's
-//                 default heap.
+//                 frame_bench --dump=DIR) from the recorded start state, a
+//                 separate process on glibc's default heap;
+//   lists, arrays the same frame drawn by stream_replay as display lists
+//                 and as vertex arrays: the best GL 1.1 paths, the floor
+//                 below immediate mode.
+// Before the rounds, a screenshot of each side (the frame-rate text masked)
+// is compared with ours: the bench fails if the replay's or the default
+// heap's picture differs; the floors' differing pixels are printed (Mesa
+// splits some quads along the other diagonal in those forms).
 // And the price of long curves: the modeler and surface 9 at 500 control
 // points against 130; the choice of heap: the gallery on glibc's default
 // heap, on the shipped thresholds, on other threshold pairs (set through
@@ -393,7 +403,8 @@ int run(int argc, char** argv) {
   }
 
   if (only == 0 || only == 7 || only == 8) {
-    std::printf("\n%-26s %8s %8s %11s %11s\n", "long curves", "130 pts", "500 pts", "500/130", "cpu 500/130");
+    std::printf("\n%-26s %8s %8s %21s %21s\n", "long curves", "130 pts", "500 pts", "500/130 (quartiles)",
+                "cpu 500/130");
   }
   const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
                                                                          {"surface 9", surface_9_with}};
@@ -403,11 +414,11 @@ int run(int argc, char** argv) {
     const std::vector<Side> sides = {{"130 points", spindora_binary(), {}, s.second(130)},
                                      {"500 points", spindora_binary(), {}, s.second(500)}};
     const std::vector<Running> r = measure(sides, rounds, frames);
-    const double ratio = median_ratio(r[1].wall, r[0].wall);
-    std::printf("%-26s %8.3f %8.3f %11.3f %11.3f\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, ratio,
-                median_ratio(r[1].cpu, r[0].cpu));
+    const RatioSpread ratio = ratio_spread(r[1].wall, r[0].wall);
+    std::printf("%-26s %8.3f %8.3f %21s %21s\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3,
+                spread_text(ratio).c_str(), spread_text(ratio_spread(r[1].cpu, r[0].cpu)).c_str());
     std::fflush(stdout);
-    goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio, 2.0});
+    goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio.median, 2.0});
   }
 
   // The heap tables: the gallery and its wire-frame form (the most vertex
@@ -415,8 +426,8 @@ int run(int argc, char** argv) {
   ++number;
   if (only == 0 || only == number) {
     for (const Configuration& c : {configurations[0], configurations[2]}) {
-      std::printf("\n%-32s %8s %11s %11s %8s\n", (std::string("heap, ") + c.name).c_str(), "ms", "/glibc def",
-                  "cpu /def", "faults");
+      std::printf("\n%-32s %8s %21s %21s %8s\n", (std::string("heap, ") + c.name).c_str(), "ms",
+                  "/glibc def (quartiles)", "cpu /def", "faults");
       std::vector<Side> sides;
       for (const HeapChoice& h : heap_choices()) {
         const auto preload = h.env.find("LD_PRELOAD");
@@ -427,8 +438,9 @@ int run(int argc, char** argv) {
       }
       const std::vector<Running> r = measure(sides, rounds, frames);
       for (size_t i = 0; i < sides.size(); ++i) {
-        std::printf("%-32s %8.3f %11.3f %11.3f %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
-                    median_ratio(r[i].wall, r[0].wall), median_ratio(r[i].cpu, r[0].cpu), median(r[i].faults));
+        std::printf("%-32s %8.3f %21s %21s %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
+                    spread_text(ratio_spread(r[i].wall, r[0].wall)).c_str(),
+                    spread_text(ratio_spread(r[i].cpu, r[0].cpu)).c_str(), median(r[i].faults));
       }
       std::fflush(stdout);
     }
