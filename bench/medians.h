@@ -1,6 +1,7 @@
 // The figures of the benchmarks: medians over rounds, and the medians and
-// quartiles of the rounds' ratios (each round measures the sides within a short time of each
-// other, so the noise of a shared machine falls on both alike).
+// quartiles of the rounds' ratios (each round measures the sides within a
+// short time of each other, so the noise of a shared machine falls on both
+// alike).
 #pragma once
 
 #include <algorithm>
