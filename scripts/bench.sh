@@ -18,7 +18,10 @@ cd "$(dirname "$0")/.."
 scripts/ensure_packages.sh bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPINDORA_BENCH=ON -DSPINDORA_TESTS=OFF >/dev/null
 cmake --build build-bench -j 4
-run() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
+# xvfb-run -a takes the first free display number from 99 on; two of them
+# started at once on a shared machine can both take it, and the second
+# program then finds no display. Each run here starts its search elsewhere.
+run() { xvfb-run -a -n "$((200 + RANDOM % 700))" -s "-screen 0 1024x768x24" "$@"; }
 calls=$(mktemp -d)
 trap 'rm -rf "$calls"' EXIT
 echo "== mesh_bench"
