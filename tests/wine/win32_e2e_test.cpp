@@ -10,9 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <X11/Xatom.h>
+
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
@@ -27,24 +31,45 @@ const char* const no_key = "n";
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
+// SPINDORA_E2E_WIN32_BINARY runs the tests against another build of the
+// Windows program (an older one, say); by default the one built here.
+std::string win32_binary() {
+  const char* other = std::getenv("SPINDORA_E2E_WIN32_BINARY");
+  return other && other[0] ? other : SPINDORA_WIN32_BINARY;
+}
+
 class Wine : public ::testing::Test {
  protected:
-  void start(int screen_width, int screen_height, const std::string& cwd = source_dir(),
-             const std::string& exe = SPINDORA_WIN32_BINARY) {
-    x.reset(new XServer(screen_width, screen_height));
-    ASSERT_TRUE(x->ok());
+  std::map<std::string, std::string> wine_env() const {
+    return {{"WINEPREFIX", prefix},
+            {"WINEDEBUG", "-all"},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            {"LD_PRELOAD", ""},
+            // A Western system: the ANSI code page is 1252.
+            {"LANG", "en_US.UTF-8"},
+            {"LC_ALL", ""}};
+  }
+  // A Wine prefix of the test's own. With a virtual desktop, every program
+  // of the prefix runs in Wine's virtual desktop of 1024 x 768 (named in the
+  // user's registry, which is then copied rather than linked).
+  void make_prefix(bool virtual_desktop = false) {
     folder = make_temp_dir();
     prefix = folder + "/prefix";
-    ASSERT_EQ(run("cp -al '" + std::string(SPINDORA_WINE_PREFIX) + "' '" + prefix + "'"), 0);
-    std::map<std::string, std::string> env = {
-        {"WINEPREFIX", prefix},
-        {"WINEDEBUG", "-all"},
-        {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-        {"LD_PRELOAD", ""},
-        // A Western system: the ANSI code page is 1252.
-        {"LANG", "en_US.UTF-8"},
-        {"LC_ALL", ""}};
-    app.reset(new App(x->name(), cwd, env, "wine", {exe}));
+    const std::string original = SPINDORA_WINE_PREFIX;
+    ASSERT_EQ(run("cp -al '" + original + "' '" + prefix + "'"), 0);
+    if (!virtual_desktop) return;
+    ASSERT_EQ(run("cp --remove-destination '" + original + "/user.reg' '" + prefix + "/user.reg'"), 0);
+    std::ofstream reg(prefix + "/user.reg", std::ios::app);
+    reg << "\n[Software\\\\Wine\\\\Explorer]\n\"Desktop\"=\"spindora\"\n"
+        << "\n[Software\\\\Wine\\\\Explorer\\\\Desktops]\n\"spindora\"=\"1024x768\"\n";
+    ASSERT_TRUE(reg.good());
+  }
+  void start(int screen_width, int screen_height, const std::string& cwd = source_dir(),
+             const std::string& exe = win32_binary()) {
+    x.reset(new XServer(screen_width, screen_height));
+    ASSERT_TRUE(x->ok());
+    make_prefix();
+    app.reset(new App(x->name(), cwd, wine_env(), "wine", {exe}));
     // The preloaded frame counter cannot reach Wine's GL: count the draws
     // into the window instead (a lower bound of the frames presented).
     XServer* server = x.get();
@@ -81,17 +106,71 @@ class Wine : public ::testing::Test {
   // The texts of the program's message box with this caption, read by a
   // Windows tool in the same prefix.
   std::string box_text(const std::string& caption) {
-    const std::string command = "DISPLAY=" + x->name() + " WINEPREFIX='" + prefix +
-                                "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_BOX_TEXT "' '" + caption +
-                                "' 2>/dev/null";
+    return tool_output("env DISPLAY=" + x->name() + " WINEPREFIX='" + prefix +
+                       "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_BOX_TEXT "' '" + caption + "' 2>/dev/null");
+  }
+  // What a command (env ...) prints on standard output, a Windows tool's
+  // line ends read as \n. A tool that hangs is ended after a minute.
+  std::string tool_output(const std::string& command) {
     std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
+    if (FILE* pipe = popen(("timeout 60 " + command).c_str(), "r")) {
       char buffer[512];
       size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        for (size_t i = 0; i < n; ++i)
+          if (buffer[i] != '\r') out += buffer[i];
+      }
       pclose(pipe);
     }
     return out;
+  }
+  // Wine's virtual desktop (explorer /desktop): one X window of its own
+  // size that holds every window of the prefix, as a Windows screen does;
+  // the program's windows are found and placed by Windows' calls, through
+  // the window_info tool, and pictures are taken inside it.
+  void start_in_virtual_desktop(const std::string& exe = win32_binary()) {
+    x.reset(new XServer(1024, 768));
+    ASSERT_TRUE(x->ok());
+    make_prefix(true);
+    app.reset(new App(x->name(), source_dir(), wine_env(), "wine", {exe}));
+    XServer* server = x.get();
+    app->count_frames_with([server] { return server->draws_of(desktop_title); });
+  }
+  struct WindowInfo {
+    bool found = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool iconic = false;
+    int screen_width = 0, screen_height = 0;
+  };
+  WindowInfo window_info(const std::string& caption) {
+    WindowInfo info;
+    const std::string out =
+        tool_output("env DISPLAY=" + x->name() + " WINEPREFIX='" + prefix + "' WINEDEBUG=-all LD_PRELOAD= wine '" +
+                    SPINDORA_WINDOW_INFO + "' '" + caption + "' 2>/dev/null");
+    std::sscanf(out.c_str(), "screen %d %d", &info.screen_width, &info.screen_height);
+    const size_t client = out.find("client ");
+    if (client == std::string::npos) return info;
+    int iconic = 0;
+    info.found = std::sscanf(out.c_str() + client, "client %d %d %d %d\niconic %d", &info.x, &info.y,
+                             &info.width, &info.height, &iconic) == 5;
+    info.iconic = iconic != 0;
+    return info;
+  }
+  // Keys go to the virtual desktop's X window, which hands them to the
+  // active window inside.
+  void key_in_desktop(const std::string& keysym) {
+    x->move_pointer(2, 2);
+    x->key(keysym, 0.05);
+  }
+  // Waits until the program's window is drawing in the desktop; its client
+  // area then gives the origin of the pictures.
+  bool wait_for_window_in_desktop() {
+    WindowInfo info;
+    if (!wait_until([&] { return (info = window_info(title)).found && !info.iconic; }, 60)) return false;
+    origin_x = info.x;
+    origin_y = info.y;
+    move_pointer(400, 300);
+    return app->wait_frames(3, 60);
   }
   // With openbox managing the screen, as on a desktop: the window framed and
   // placed by the manager, moved away from the screen origin.
@@ -142,6 +221,8 @@ class Wine : public ::testing::Test {
     return s;
   }
 
+  static constexpr const char* desktop_title = "spindora - Wine desktop";
+
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
   std::string folder, prefix;
@@ -169,6 +250,40 @@ TEST_F(Wine, NoOpensTheWindowWithTheGalleryAndEscEndsWithZero) {
   ASSERT_TRUE(app->wait_exit()) << "Esc did not end the program";
   EXPECT_EQ(app->exit_code(), 0) << app->output();
   EXPECT_EQ(x->find(title), 0u);
+}
+
+// What Explorer's Properties, the taskbar and the loader read from the exe,
+// read back by Windows' own calls (a tool of the tests): the icon in the
+// sizes Windows asks for, the version from the build's one version number,
+// and the manifest.
+TEST_F(Wine, TheExeCarriesItsIconVersionAndManifest) {
+  make_prefix();
+  const std::string out = tool_output("env -u DISPLAY WINEPREFIX='" + prefix +
+                                      "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_EXE_RESOURCES "' '" +
+                                      win32_binary() + "' 2>/dev/null");
+  for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+    const std::string image = "icon " + std::to_string(size) + " " + std::to_string(size) + " 32\n";
+    EXPECT_NE(out.find(image), std::string::npos) << "no " << size << " pixel icon in:\n" << out;
+  }
+  const std::string version = SPINDORA_VERSION;
+  const std::string lines[] = {"fixed " + version + ".0 " + version + ".0\n",
+                               "FileVersion: " + version + "\n",
+                               "ProductVersion: " + version + "\n",
+                               "ProductName: Spindora\n",
+                               "FileDescription: Spindora, a viewer and modeler of surfaces of revolution\n",
+                               "LegalCopyright: Copyright (C) ",
+                               "OriginalFilename: spindora.exe\n"};
+  for (const std::string& line : lines) EXPECT_NE(out.find(line), std::string::npos) << line << "in:\n" << out;
+
+  const size_t manifest = out.find("manifest\n");
+  ASSERT_NE(manifest, std::string::npos) << "no manifest";
+  const std::string xml = out.substr(manifest);
+  const char* const settings[] = {
+      "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2",
+      "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
+      "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+      "<requestedExecutionLevel level=\"asInvoker\""};
+  for (const char* setting : settings) EXPECT_NE(xml.find(setting), std::string::npos) << setting;
 }
 
 TEST_F(Wine, ADigitLTAndHChangeThePicture) {
@@ -330,6 +445,41 @@ TEST_F(Wine, MinimizedItSleepsAndRestoredItDrawsAgain) {
   ASSERT_TRUE(wait_until([&] { return x->info(window).mapped; }, 30)) << "the window was not restored";
   ASSERT_TRUE(app->wait_frames(4, 30)) << "restored, it draws nothing";
   EXPECT_LT(view(6).differing(before, 40), 300);
+}
+
+// In Wine's virtual desktop with no other window, minimizing (Alt+Space, N)
+// activates no other window: the minimized window itself lets the pointer
+// go, and restored (Alt+Space, R) the view stands where it was.
+TEST_F(Wine, MinimizedInAVirtualDesktopThePointerIsFreeAndRestoredTheViewStands) {
+  start_in_virtual_desktop();
+  ASSERT_TRUE(wait_until([&] { return window_info("Start FullScreen?").found; }, 60)) << app->output();
+  key_in_desktop(no_key);
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  hold("a");
+  Screenshot before = view();
+
+  auto alt_space_then = [&](const std::string& keysym) {
+    x->key_down("Alt_L");
+    x->key("space", 0.05);
+    x->key_up("Alt_L");
+    // The system menu opens; its item's mnemonic chooses it.
+    EXPECT_TRUE(wait_until([&] { return window_info("#32768").found; }, 30)) << "no system menu";
+    x->key(keysym, 0.05);
+  };
+  alt_space_then("n");
+  ASSERT_TRUE(wait_until([&] { return window_info(title).iconic; }, 30)) << "Alt+Space, N did not minimize";
+  for (const auto& [px, py] : {std::pair<int, int>{900, 700}, {30, 40}, {600, 500}}) {
+    x->move_pointer(px, py);
+    int at_x = 0, at_y = 0;
+    x->pointer(&at_x, &at_y);
+    EXPECT_EQ(at_x, px) << "the pointer is held while the window is minimized";
+    EXPECT_EQ(at_y, py);
+  }
+
+  alt_space_then("r");
+  ASSERT_TRUE(wait_until([&] { return !window_info(title).iconic; }, 30)) << "Alt+Space, R did not restore";
+  ASSERT_TRUE(app->wait_frames(4, 30)) << "restored, it draws nothing";
+  EXPECT_LT(view(6).differing(before, 40), 300) << "the view turned";
 }
 
 TEST_F(Wine, F1WithoutTheFullScreenModeExplainsAsksAndYesGivesAWindowAgain) {
