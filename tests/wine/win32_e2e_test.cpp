@@ -65,8 +65,8 @@ class Wine : public ::testing::Test {
     ASSERT_TRUE(reg.good());
   }
   void start(int screen_width, int screen_height, const std::string& cwd = source_dir(),
-             const std::string& exe = win32_binary()) {
-    x.reset(new XServer(screen_width, screen_height));
+             const std::string& exe = win32_binary(), const std::vector<std::string>& x_options = {}) {
+    x.reset(new XServer(screen_width, screen_height, 24, x_options));
     ASSERT_TRUE(x->ok());
     make_prefix();
     app.reset(new App(x->name(), cwd, wine_env(), "wine", {exe}));
@@ -230,12 +230,41 @@ class Wine : public ::testing::Test {
   int origin_x = 0, origin_y = 0;
 };
 
+// The icons that Wine hands to the X window (_NET_WM_ICON: width, height,
+// then ARGB pixels, for each size) as the taskbar and title bar show them:
+// how many pixels of all of them are the program icon's blue.
+int icon_blue_pixels(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      !data) {
+    return 0;
+  }
+  const unsigned long* values = reinterpret_cast<const unsigned long*>(data);  // format 32: longs
+  int blue = 0;
+  for (unsigned long i = 0; i + 2 <= count;) {
+    const unsigned long pixels = values[i] * values[i + 1];
+    i += 2;
+    for (unsigned long p = 0; p < pixels && i < count; ++p, ++i) {
+      const int r = (values[i] >> 16) & 0xFF, g = (values[i] >> 8) & 0xFF, b = values[i] & 0xFF;
+      if (std::abs(r - 0x2f) < 24 && std::abs(g - 0x6f) < 24 && std::abs(b - 0xb5) < 24) ++blue;
+    }
+  }
+  XFree(data);
+  return blue;
+}
+
 TEST_F(Wine, NoOpensTheWindowWithTheGalleryAndEscEndsWithZero) {
   start(1024, 768);
   ASSERT_NE(start_windowed(), 0u) << app->output();
   TopWindow info = x->info(window);
   EXPECT_EQ(info.width, 800);
   EXPECT_EQ(info.height, 600);
+  // The title bar and the taskbar show the program's own icon.
+  EXPECT_GT(icon_blue_pixels(x->display(), window), 100);
 
   Screenshot s = shot(6);
   for (int dy = -1; dy <= 1; ++dy)
@@ -522,6 +551,28 @@ TEST_F(Wine, AMissingDataFileIsReportedThenTheProgramEndsWithZero) {
   ASSERT_TRUE(app->wait_exit()) << "the program did not end after the messages";
   EXPECT_EQ(app->exit_code(), 0) << app->output();
   run("rm -rf '" + data + "'");
+}
+
+// With no GL on the X server the pixel format cannot be had: the stderr
+// line gives the reason of the call that failed, not an error code left
+// over from an earlier call.
+TEST_F(Wine, WithoutGLTheFailedStepGivesItsOwnReason) {
+  start(1024, 768, source_dir(), win32_binary(), {"-extension", "GLX"});
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, false, no_key);
+  Window box = x->wait_for_window("ERROR", 60);  // the pixel format's message
+  ASSERT_NE(box, 0u) << app->output();
+  x->answer_box(box, true, no_key);
+  ASSERT_TRUE(app->wait_exit()) << app->output();
+  EXPECT_EQ(app->exit_code(), 0);
+  const std::string out = app->output();
+  const std::string step = "spindora: choosing a pixel format failed: ";
+  const size_t at = out.find(step);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string reason = out.substr(at + step.size(), out.find('\n', at) - at - step.size());
+  EXPECT_EQ(reason.rfind("ChoosePixelFormat", 0), 0u) << reason;
+  EXPECT_EQ(reason.find("Invalid window handle"), std::string::npos) << reason;
 }
 
 // The zip that scripts/package-windows.sh makes, unpacked as a user does:
