@@ -9,7 +9,7 @@ set -euo pipefail
 
 run_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri)
 test_packages=("${run_packages[@]}" libgtest-dev xvfb xauth xfonts-base x11-utils libx11-dev libxtst-dev libxdamage-dev
-  clang libclang-rt-14-dev openbox x11-apps desktop-file-utils g++-mingw-w64-x86-64 wine64 wine zip unzip)
+  clang libclang-rt-14-dev openbox x11-apps desktop-file-utils g++-mingw-w64-x86-64 wine64 wine zip unzip nsis)
 bench_packages=("${test_packages[@]}" libbenchmark-dev valgrind libjemalloc2 libtcmalloc-minimal4 libmimalloc2.0)
 
 case "${1:-run}" in

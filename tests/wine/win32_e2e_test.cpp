@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <X11/Xatom.h>
+#include <glob.h>
 
 #include <memory>
 #include <string>
@@ -43,22 +45,30 @@ class Wine : public ::testing::Test {
   std::map<std::string, std::string> wine_env() const {
     return {{"WINEPREFIX", prefix},
             {"WINEDEBUG", "-all"},
-            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            // No Mono or Gecko; no menu entries or file types in the home
+            // folder for the shortcuts an installer makes.
+            {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
             {"LD_PRELOAD", ""},
             // A Western system: the ANSI code page is 1252.
             {"LANG", "en_US.UTF-8"},
             {"LC_ALL", ""}};
   }
-  // A Wine prefix of the test's own. With a virtual desktop, every program
-  // of the prefix runs in Wine's virtual desktop of 1024 x 768 (named in the
-  // user's registry, which is then copied rather than linked).
+  // A Wine prefix of the test's own: hard links to the one made for the
+  // run, but its own copies of the registry files, which Wine rewrites in
+  // place when they have more than one link (at the end of every test: the
+  // tests that run side by side would write the shared files at once, and a
+  // test starting meanwhile would read them half written). With a virtual
+  // desktop, every program of the prefix runs in Wine's virtual desktop of
+  // 1024 x 768, named in the user's registry.
   void make_prefix(bool virtual_desktop = false) {
     folder = make_temp_dir();
     prefix = folder + "/prefix";
     const std::string original = SPINDORA_WINE_PREFIX;
     ASSERT_EQ(run("cp -al '" + original + "' '" + prefix + "'"), 0);
+    for (const char* reg : {"system.reg", "user.reg", "userdef.reg"}) {
+      ASSERT_EQ(run("cp --remove-destination '" + original + "/" + reg + "' '" + prefix + "/" + reg + "'"), 0);
+    }
     if (!virtual_desktop) return;
-    ASSERT_EQ(run("cp --remove-destination '" + original + "/user.reg' '" + prefix + "/user.reg'"), 0);
     std::ofstream reg(prefix + "/user.reg", std::ios::app);
     reg << "\n[Software\\\\Wine\\\\Explorer]\n\"Desktop\"=\"spindora\"\n"
         << "\n[Software\\\\Wine\\\\Explorer\\\\Desktops]\n\"spindora\"=\"1024x768\"\n";
@@ -69,6 +79,10 @@ class Wine : public ::testing::Test {
     x.reset(new XServer(screen_width, screen_height, 24, x_options));
     ASSERT_TRUE(x->ok());
     make_prefix();
+    launch(cwd, exe);
+  }
+  // The program started by Wine in the prefix and on the server there are.
+  void launch(const std::string& cwd, const std::string& exe) {
     app.reset(new App(x->name(), cwd, wine_env(), "wine", {exe}));
     // The preloaded frame counter cannot reach Wine's GL: count the draws
     // into the window instead (a lower bound of the frames presented).
@@ -108,6 +122,13 @@ class Wine : public ::testing::Test {
   std::string box_text(const std::string& caption) {
     return tool_output("env DISPLAY=" + x->name() + " WINEPREFIX='" + prefix +
                        "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_BOX_TEXT "' '" + caption + "' 2>/dev/null");
+  }
+  // The start of a command line that runs a Windows program in the test's
+  // prefix (and on its X server, if there is one).
+  std::string wine() const {
+    std::string command = "env";
+    for (const auto& [name, value] : wine_env()) command += " " + name + "='" + value + "'";
+    return command + (x ? " DISPLAY=" + x->name() : std::string(" -u DISPLAY")) + " wine ";
   }
   // What a command (env ...) prints on standard output, a Windows tool's
   // line ends read as \n. A tool that hangs is ended after a minute.
@@ -229,6 +250,18 @@ class Wine : public ::testing::Test {
   Window window = 0;
   int origin_x = 0, origin_y = 0;
 };
+
+// Plain text as Notepad reads it: UTF-8 with its byte-order mark, and every
+// line ending in CR LF.
+bool windows_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() < 5 || text.compare(0, 3, "\xef\xbb\xbf") != 0 || text.back() != '\n') return false;
+  for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
+    if (i == 0 || text[i - 1] != '\r') return false;
+  }
+  return true;
+}
 
 // The icons that Wine hands to the X window (_NET_WM_ICON: width, height,
 // then ARGB pixels, for each size) as the taskbar and title bar show them:
@@ -575,6 +608,86 @@ TEST_F(Wine, WithoutGLTheFailedStepGivesItsOwnReason) {
   EXPECT_EQ(reason.find("Invalid window handle"), std::string::npos) << reason;
 }
 
+// The installer as a user runs it, silently (/S) into a fresh prefix: the
+// program, its data and texts, the Start-menu shortcut that starts it in its
+// folder, the entry in Apps & features and the curve files' type, all for
+// this user; the program started as the shortcut starts it draws the
+// gallery; the silent uninstall takes away all that it put there.
+TEST_F(Wine, TheInstallerPutsTheProgramInPlaceAndTheUninstallerTakesItAway) {
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  make_prefix();
+  // The uninstaller runs on as a copy of itself: wait until every process
+  // of the prefix has ended.
+  auto wait_for_prefix = [&] { return run("timeout 120 env WINEPREFIX='" + prefix + "' wineserver -w") == 0; };
+  ASSERT_EQ(run(wine() + "'" SPINDORA_WINDOWS_SETUP "' /S >/dev/null 2>&1"), 0);
+  ASSERT_TRUE(wait_for_prefix());
+
+  // The user's Start menu, whatever the user's name.
+  auto start_menu_shortcut = [&] {
+    const std::string pattern =
+        prefix + "/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Spindora.lnk";
+    glob_t found;
+    std::string path;
+    if (glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
+  };
+  const std::string lnk = start_menu_shortcut();
+  ASSERT_FALSE(lnk.empty()) << "no Start-menu shortcut";
+  const std::string shortcut = tool_output(wine() + "'" SPINDORA_SHORTCUT_INFO "' '" + lnk + "' 2>/dev/null");
+  auto field = [&](const std::string& name) {
+    const size_t at = shortcut.find(name + " ");
+    return at == std::string::npos ? std::string() : shortcut.substr(at + name.size() + 1, shortcut.find('\n', at) - at - name.size() - 1);
+  };
+  const std::string install = field("folder");
+  ASSERT_NE(install.find("\\AppData\\Local\\Programs\\Spindora"), std::string::npos) << shortcut;
+  EXPECT_EQ(field("target"), install + "\\spindora.exe");
+  std::string unix_install = tool_output(wine().replace(wine().rfind("wine "), 5, "winepath -u ") + "'" + install + "' 2>/dev/null");
+  unix_install = unix_install.substr(0, unix_install.find_last_not_of("\n/") + 1);
+  ASSERT_FALSE(unix_install.empty());
+
+  for (const char* data : {"data/font.bmp", "data/earth.bmp"}) {
+    EXPECT_EQ(run("cmp -s '" + source_dir() + "/" + data + "' '" + unix_install + "/" + data + "'"), 0) << data;
+  }
+  for (const char* file : {"spindora.exe", "uninstall.exe", "README.txt", "CREDITS.txt"}) {
+    EXPECT_EQ(run("test -s '" + unix_install + "/" + file + "'"), 0) << file;
+  }
+  for (const char* text : {"README.txt", "CREDITS.txt"}) EXPECT_TRUE(windows_text(unix_install + "/" + text)) << text;
+  EXPECT_EQ(run("grep -q 'Would You Like To Run In Fullscreen Mode' '" + unix_install + "/README.txt'"), 0);
+  EXPECT_EQ(run("grep -q NASA '" + unix_install + "/CREDITS.txt'"), 0);
+
+  auto query = [&](const std::string& key) {
+    return tool_output(wine() + "reg query '" + key + "' 2>/dev/null");
+  };
+  const std::string uninstall_key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Spindora";
+  const std::string entry = query(uninstall_key);
+  EXPECT_NE(entry.find("DisplayName    REG_SZ    Spindora\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("DisplayVersion    REG_SZ    " SPINDORA_VERSION "\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("UninstallString    REG_SZ    \"" + install + "\\uninstall.exe\"\n"), std::string::npos)
+      << entry;
+  EXPECT_NE(query("HKCU\\Software\\Classes\\.spdcurve").find("REG_SZ    Spindora.Curve\n"), std::string::npos);
+  const std::string open = query("HKCU\\Software\\Classes\\Spindora.Curve\\shell\\open\\command");
+  EXPECT_NE(open.find("REG_SZ    \"" + install + "\\spindora.exe\" \"%1\"\n"), std::string::npos) << open;
+
+  launch(unix_install, unix_install + "/spindora.exe");
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  EXPECT_GT(lit_pixels(shot(6), cell(0, 0)), 9000) << "the installed program draws no gallery";
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  app.reset();
+
+  ASSERT_EQ(run(wine() + "'" + install + "\\uninstall.exe' /S >/dev/null 2>&1"), 0);
+  ASSERT_TRUE(wait_for_prefix());
+  EXPECT_NE(run("test -e '" + unix_install + "'"), 0) << "the install folder is still there";
+  EXPECT_EQ(start_menu_shortcut(), "") << "the shortcut is still there";
+  for (const std::string& key : {uninstall_key, std::string("HKCU\\Software\\Classes\\.spdcurve"),
+                                 std::string("HKCU\\Software\\Classes\\Spindora.Curve")}) {
+    EXPECT_NE(run(wine() + "reg query '" + key + "' >/dev/null 2>&1"), 0) << key << " is still there";
+  }
+}
+
 // The zip that scripts/package-windows.sh makes, unpacked as a user does:
 // the program found beside its data, started in its own folder.
 TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
@@ -584,7 +697,10 @@ TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
   for (const char* data : {"data/font.bmp", "data/earth.bmp"}) {
     EXPECT_EQ(run("cmp -s '" + source_dir() + "/" + data + "' '" + folder + "/" + data + "'"), 0) << data;
   }
-  EXPECT_EQ(run("cmp -s '" + source_dir() + "/README.md' '" + folder + "/README.md'"), 0);
+  // What a Windows user reads: plain text, not the developers' Markdown.
+  EXPECT_NE(run("test -e '" + folder + "/README.md'"), 0);
+  for (const char* text : {"README.txt", "CREDITS.txt"}) EXPECT_TRUE(windows_text(folder + "/" + text)) << text;
+  EXPECT_EQ(run("grep -q 'Would You Like To Run In Fullscreen Mode' '" + folder + "/README.txt'"), 0);
   EXPECT_EQ(run("grep -q NASA '" + folder + "/CREDITS.txt'"), 0) << "no credits";
 
   start(1024, 768, folder, folder + "/spindora.exe");
