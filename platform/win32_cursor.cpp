@@ -5,6 +5,14 @@
 // mode of its own: a look confines the pointer to the client area with
 // ClipCursor and puts it back at the client centre after each read of its
 // motion, so the motion never runs into the edge of the window.
+//
+// A read just after SetCursorPos can still report where the pointer was
+// before it (Wine updates the position from the X server's events, and an
+// event from before the warp may be handled after it, tens of milliseconds
+// later): the view would turn once by the whole distance. The position from
+// before the last warp is kept until a read shows the pointer has moved on
+// from both it and the warp's point; until then, a read of exactly that
+// position is taken for the warp's point.
 #include "platform/cursor_mode.h"
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
@@ -44,17 +52,22 @@ class Win32Backend : public CursorBackend {
   }
   void warp(int x, int y) override {
     if (!win32_render_window) return;
+    const POINT before = client_position();
     const POINT point = screen_point(x, y);
     SetCursorPos(point.x, point.y);
     reference_ = POINT{x, y};
+    if (before.x != x || before.y != y) {
+      before_warp_ = before;
+      watching_ = true;
+    }
   }
   void position(int* x, int* y) override {
-    const POINT point = client_position();
+    const POINT point = current_position();
     *x = static_cast<int>(point.x);
     *y = static_cast<int>(point.y);
   }
   void motion(int* dx, int* dy) override {
-    const POINT point = client_position();
+    const POINT point = current_position();
     *dx = static_cast<int>(point.x - reference_.x);
     *dy = static_cast<int>(point.y - reference_.y);
     if (captured_) {
@@ -77,6 +90,7 @@ class Win32Backend : public CursorBackend {
   void window_gone() {
     if (captured_) ClipCursor(nullptr);
     captured_ = false;
+    watching_ = false;
   }
 
  private:
@@ -85,6 +99,16 @@ class Win32Backend : public CursorBackend {
     if (win32_render_window && GetCursorPos(&point)) ScreenToClient(win32_render_window, &point);
     return point;
   }
+  // The position, with a late report of the one from before the last warp
+  // read as the warp's point (see the top of the file).
+  POINT current_position() {
+    const POINT point = client_position();
+    if (!watching_ || same(point, reference_)) return point;
+    if (same(point, before_warp_)) return reference_;
+    watching_ = false;  // moved on: the old report can no longer come
+    return point;
+  }
+  static bool same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
   void confine() {
     const RECT clip = client_on_screen();
     ClipCursor(&clip);
@@ -98,6 +122,8 @@ class Win32Backend : public CursorBackend {
   bool captured_ = false;
   bool shown_ = true;
   POINT reference_ = {0, 0};  // client point the next motion is measured from
+  POINT before_warp_ = {0, 0};  // where the pointer was before the last warp
+  bool watching_ = false;       // a late report of before_warp_ may still come
 };
 
 Win32Backend backend;

@@ -544,6 +544,56 @@ TEST_F(Wine, MinimizedInAVirtualDesktopThePointerIsFreeAndRestoredTheViewStands)
   EXPECT_LT(view(6).differing(before, 40), 300) << "the view turned";
 }
 
+// Wine's virtual desktop offers 800 x 600 and takes the mode change: Yes at
+// start makes the desktop 800 x 600 with the program over all of it, F1
+// gives a window on the desktop's own size and back, and Esc ends the
+// program with the desktop at its own size again.
+TEST_F(Wine, InAVirtualDesktopYesChangesTheModeF1GivesAWindowAndEscRestoresTheDesktop) {
+  start_in_virtual_desktop();
+  // Another program in the desktop, so that the desktop stays after the
+  // program has ended.
+  App other(x->name(), "/tmp", wine_env(), "wine", {SPINDORA_WINDOW_INFO, "--stay"});
+  ASSERT_TRUE(wait_until([&] { return window_info("Start FullScreen?").found; }, 60)) << app->output();
+  key_in_desktop("Return");
+  auto desktop_is = [&](int width, int height) {
+    const WindowInfo info = window_info(title);
+    const TopWindow desktop = x->info(x->find(desktop_title));
+    return info.screen_width == width && info.screen_height == height && desktop.width == width &&
+           desktop.height == height;
+  };
+  ASSERT_TRUE(wait_until([&] { return desktop_is(800, 600); }, 60)) << "the desktop did not become 800 x 600";
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  WindowInfo full = window_info(title);
+  EXPECT_EQ(full.x, 0);
+  EXPECT_EQ(full.y, 0);
+  EXPECT_EQ(full.width, 800);
+  EXPECT_EQ(full.height, 600);
+  Screenshot full_screen = shot(6);
+  EXPECT_GT(lit_pixels(full_screen, cell(0, 0)), 5000) << "no gallery in full screen";
+  EXPECT_GT(lit_pixels(full_screen, cell(1, 1)), 2000) << "no gallery in full screen";
+
+  hold("F1");
+  ASSERT_TRUE(wait_until([&] { return desktop_is(1024, 768); }, 60)) << "F1 did not give the desktop back";
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  WindowInfo windowed = window_info(title);
+  EXPECT_EQ(windowed.width, 800);
+  EXPECT_EQ(windowed.height, 600);
+  EXPECT_GT(windowed.y, 0) << "no title bar";
+  Screenshot in_window = shot(6);
+  EXPECT_GT(lit_pixels(in_window, cell(0, 0)), 5000) << "no gallery in the window";
+  EXPECT_GT(lit_pixels(in_window, cell(1, 1)), 2000) << "no gallery in the window";
+
+  hold("F1");
+  ASSERT_TRUE(wait_until([&] { return desktop_is(800, 600); }, 60)) << "F1 did not go back to full screen";
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  EXPECT_EQ(window_info(title).y, 0);
+
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit()) << "Esc did not end the program";
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  EXPECT_TRUE(wait_until([&] { return desktop_is(1024, 768); }, 60)) << "the desktop stayed 800 x 600";
+}
+
 TEST_F(Wine, F1WithoutTheFullScreenModeExplainsAsksAndYesGivesAWindowAgain) {
   start(1024, 768);  // no 800 x 600 mode on this screen
   ASSERT_NE(start_windowed(), 0u) << app->output();
