@@ -561,6 +561,12 @@ TEST_F(Wine, InAVirtualDesktopYesChangesTheModeF1GivesAWindowAndEscRestoresTheDe
     return info.screen_width == width && info.screen_height == height && desktop.width == width &&
            desktop.height == height;
   };
+  // The gallery drawn, and not turned away by the pointer's first reads.
+  auto draws_the_gallery = [&](const char* where) {
+    Screenshot s = shot(6);
+    EXPECT_GT(lit_pixels(s, cell(0, 0)), 5000) << "no gallery " << where;
+    EXPECT_GT(lit_pixels(s, cell(1, 1)), 2000) << "no gallery " << where;
+  };
   ASSERT_TRUE(wait_until([&] { return desktop_is(800, 600); }, 60)) << "the desktop did not become 800 x 600";
   ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
   WindowInfo full = window_info(title);
@@ -568,20 +574,18 @@ TEST_F(Wine, InAVirtualDesktopYesChangesTheModeF1GivesAWindowAndEscRestoresTheDe
   EXPECT_EQ(full.y, 0);
   EXPECT_EQ(full.width, 800);
   EXPECT_EQ(full.height, 600);
-  Screenshot full_screen = shot(6);
-  EXPECT_GT(lit_pixels(full_screen, cell(0, 0)), 5000) << "no gallery in full screen";
-  EXPECT_GT(lit_pixels(full_screen, cell(1, 1)), 2000) << "no gallery in full screen";
+  draws_the_gallery("in full screen");
 
   hold("F1");
-  ASSERT_TRUE(wait_until([&] { return desktop_is(1024, 768); }, 60)) << "F1 did not give the desktop back";
+  ASSERT_TRUE(wait_until([&] { return desktop_is(1024, 768); }, 60))
+      << "F1 did not give the desktop back: " << window_info(title).screen_width << " x "
+      << window_info(title).screen_height;
   ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
   WindowInfo windowed = window_info(title);
   EXPECT_EQ(windowed.width, 800);
   EXPECT_EQ(windowed.height, 600);
   EXPECT_GT(windowed.y, 0) << "no title bar";
-  Screenshot in_window = shot(6);
-  EXPECT_GT(lit_pixels(in_window, cell(0, 0)), 5000) << "no gallery in the window";
-  EXPECT_GT(lit_pixels(in_window, cell(1, 1)), 2000) << "no gallery in the window";
+  draws_the_gallery("in the window");
 
   hold("F1");
   ASSERT_TRUE(wait_until([&] { return desktop_is(800, 600); }, 60)) << "F1 did not go back to full screen";
