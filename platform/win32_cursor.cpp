@@ -12,7 +12,12 @@
 // later): the view would turn once by the whole distance. The position from
 // before the last warp is kept until a read shows the pointer has moved on
 // from both it and the warp's point; until then, a read of exactly that
-// position is taken for the warp's point.
+// position is taken for the warp's point. A look's first warp takes the
+// pointer from wherever it was (where a window opened under it, say), and
+// what Wine reports late then need not be exactly the position read before
+// it: for a quarter of a second after a look starts, every read is taken
+// for the warp's point. (The pointer is hidden and held in the window; a
+// look that starts with the focus seldom starts with a moving mouse.)
 #include "platform/cursor_mode.h"
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
@@ -43,6 +48,8 @@ class Win32Backend : public CursorBackend {
     }
     confine();
     recentre();
+    settle_until_ = GetTickCount() + settle_ms;
+    settling_ = true;
   }
   void show_pointer(bool show) override {
     // ShowCursor keeps a count; only its sign matters here.
@@ -103,6 +110,10 @@ class Win32Backend : public CursorBackend {
   // read as the warp's point (see the top of the file).
   POINT current_position() {
     const POINT point = client_position();
+    if (settling_ && captured_) {
+      if (static_cast<LONG>(GetTickCount() - settle_until_) < 0) return reference_;
+      settling_ = false;
+    }
     if (!watching_ || same(point, reference_)) return point;
     if (same(point, before_warp_)) return reference_;
     watching_ = false;  // moved on: the old report can no longer come
@@ -124,6 +135,9 @@ class Win32Backend : public CursorBackend {
   POINT reference_ = {0, 0};  // client point the next motion is measured from
   POINT before_warp_ = {0, 0};  // where the pointer was before the last warp
   bool watching_ = false;       // a late report of before_warp_ may still come
+  static const DWORD settle_ms = 250;
+  DWORD settle_until_ = 0;  // GetTickCount() when a look's start has settled
+  bool settling_ = false;
 };
 
 Win32Backend backend;
