@@ -26,13 +26,8 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DSPINDORA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure -LE wine)
-# The Windows program under Wine. A test that fails is run once more: a
-# window that has just opened under Wine can still show a view turned once
-# (3 test runs in 336 measured): Wine may report where the pointer was before
-# the program's warp after the warp, and the mouse look ignores only a late
-# report of exactly the position from before it. A fault of the program fails
-# both runs.
-(cd build && ctest -j "$jobs" --output-on-failure -L wine --repeat until-pass:2)
+# The Windows program under Wine, each test once like every other test.
+(cd build && ctest -j "$jobs" --output-on-failure -L wine)
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 cmake -S . -B build-asan -G Ninja -DSPINDORA_WERROR=ON -DSPINDORA_SANITIZE=ON >/dev/null

@@ -697,9 +697,11 @@ TEST_F(Wine, TheInstallerPutsTheProgramInPlaceAndTheUninstallerTakesItAway) {
   const std::string install = field("folder");
   ASSERT_NE(install.find("\\AppData\\Local\\Programs\\Spindora"), std::string::npos) << shortcut;
   EXPECT_EQ(field("target"), install + "\\spindora.exe");
-  std::string unix_install = tool_output(wine().replace(wine().rfind("wine "), 5, "winepath -u ") + "'" + install + "' 2>/dev/null");
-  unix_install = unix_install.substr(0, unix_install.find_last_not_of("\n/") + 1);
-  ASSERT_FALSE(unix_install.empty());
+  // Drive C: is the prefix's drive_c.
+  ASSERT_EQ(install.rfind("C:\\", 0), 0u) << install;
+  std::string unix_install = prefix + "/drive_c/" + install.substr(3);
+  for (char& c : unix_install)
+    if (c == '\\') c = '/';
 
   for (const char* data : {"data/font.bmp", "data/earth.bmp"}) {
     EXPECT_EQ(run("cmp -s '" + source_dir() + "/" + data + "' '" + unix_install + "/" + data + "'"), 0) << data;
