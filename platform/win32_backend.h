@@ -32,7 +32,8 @@ void win32_cursor_window_gone();
 
 // Keeps the reason of a failed call for platform_last_error(): the call's
 // name and the system's text of GetLastError(), e.g.
-// "CreateWindowExA: Invalid window handle. (error 1400)".
+// "CreateWindowExA: Invalid window handle. (error 1400)", or that it gave
+// none. The caller clears the error (SetLastError) before the call.
 void win32_remember_failure(const char* call);
 // Keeps a reason given as text.
 void win32_remember_reason(const char* reason);

@@ -1,11 +1,17 @@
 // The render window on Win32, WGL and GDI: the window class "OpenGL", the
 // display-mode change, the window in its two forms, its own device context,
-// the pixel format and the WGL rendering context. Result codes pass straight
-// through: ChangeDisplaySettingsA's results are the DISPLAY_* values.
+// the pixel format and the WGL rendering context. The class carries the
+// program's icon (a resource of the exe) for the title bar and the taskbar.
+// Result codes pass straight through: ChangeDisplaySettingsA's results are
+// the DISPLAY_* values. Each call whose failure is reported starts with the
+// thread's error cleared: many calls fail without setting it, and the code
+// left over from an earlier call (which had nothing to do with the step) would
+// be reported as the step's reason.
 #include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
+#include "platform/win32_resources.h"
 
 #include <shellapi.h>
 
@@ -50,18 +56,30 @@ void no_swap_interval() {
   if (proc) reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(proc))(0);
 }
 
+// The program's own icon at the size the system asks for (SM_CXICON for
+// Alt+Tab and the taskbar, SM_CXSMICON for the title bar): picked from the
+// icon group's sizes rather than scaled from one.
+HICON program_icon(int width_metric, int height_metric) {
+  return static_cast<HICON>(LoadImageA(instance(), MAKEINTRESOURCEA(SPINDORA_ICON), IMAGE_ICON,
+                                       GetSystemMetrics(width_metric), GetSystemMetrics(height_metric),
+                                       LR_DEFAULTCOLOR));
+}
+
 }  // namespace
 
 bool platform_register_class() {
-  WNDCLASSA window_class = {};
+  WNDCLASSEXA window_class = {};
+  window_class.cbSize = sizeof window_class;
   window_class.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
   window_class.lpfnWndProc = win32_window_proc;
   window_class.hInstance = instance();
-  window_class.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WINLOGO));
+  window_class.hIcon = program_icon(SM_CXICON, SM_CYICON);
+  window_class.hIconSm = program_icon(SM_CXSMICON, SM_CYSMICON);
   window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   window_class.lpszClassName = class_name;
-  if (RegisterClassA(&window_class)) return true;
-  win32_remember_failure("RegisterClassA");
+  SetLastError(ERROR_SUCCESS);
+  if (RegisterClassExA(&window_class)) return true;
+  win32_remember_failure("RegisterClassExA");
   return false;
 }
 
@@ -130,6 +148,7 @@ WindowHandle platform_create_window(const char* title, int width, int height, bo
   const DWORD style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
   RECT rect = {0, 0, width, height};
   AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  SetLastError(ERROR_SUCCESS);
   HWND window = CreateWindowExA(ex_style, class_name, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance(), nullptr);
   if (!window) {
@@ -165,6 +184,7 @@ void platform_client_size(WindowHandle window, int* width, int* height) {
 }
 
 DeviceContext platform_get_dc(WindowHandle window) {
+  SetLastError(ERROR_SUCCESS);
   HDC dc = GetDC(hwnd(window));
   if (!dc) win32_remember_failure("GetDC");
   return reinterpret_cast<DeviceContext>(dc);
@@ -174,6 +194,7 @@ bool platform_release_dc(WindowHandle window, DeviceContext dc) { return Release
 
 int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
   const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
+  SetLastError(ERROR_SUCCESS);
   int format = ChoosePixelFormat(hdc(dc), &pfd);
   if (format == 0) win32_remember_failure("ChoosePixelFormat");
   return format;
@@ -181,18 +202,21 @@ int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* req
 
 bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
   const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
+  SetLastError(ERROR_SUCCESS);
   if (SetPixelFormat(hdc(dc), format, &pfd)) return true;
   win32_remember_failure("SetPixelFormat");
   return false;
 }
 
 RenderContext platform_create_context(DeviceContext dc) {
+  SetLastError(ERROR_SUCCESS);
   HGLRC context = wglCreateContext(hdc(dc));
   if (!context) win32_remember_failure("wglCreateContext");
   return reinterpret_cast<RenderContext>(context);
 }
 
 bool platform_make_current(DeviceContext dc, RenderContext context) {
+  SetLastError(ERROR_SUCCESS);
   if (!wglMakeCurrent(hdc(dc), hglrc(context))) {
     if (context) win32_remember_failure("wglMakeCurrent");
     return false;
