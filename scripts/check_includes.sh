@@ -23,6 +23,12 @@ failed=0
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 
+# "LINE:TARGET" for every #include "TARGET" of a file.
+quoted_includes() {
+  grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$1" |
+    sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true
+}
+
 for folder in "${order[@]}"; do
   own=$(rank_of "$folder")
   for file in "$folder"/*.h "$folder"/*.cpp; do
@@ -40,8 +46,7 @@ for folder in "${order[@]}"; do
         echo "$file:$line: includes \"$target\", which does not exist"
         failed=1
       fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-             sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
+    done < <(quoted_includes "$file")
   done
 done
 
@@ -58,8 +63,7 @@ for file in gl11/*.h gl11/*.cpp; do
       echo "$file:$line: includes \"$target\", which does not exist"
       failed=1
     fi
-  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-           sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
+  done < <(quoted_includes "$file")
 done
 
 # tsort names the files of every cycle it meets.
