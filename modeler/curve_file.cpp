@@ -4,8 +4,9 @@
 #include "modeler/curve_file.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -128,9 +129,17 @@ bool parse_number(const char* text, size_t length, float* value) {
     while (i < length && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
   }
   if (i != length || digits == 0) return false;
-  float magnitude = 0.0f;
-  const auto result = std::from_chars(text + start, text + length, magnitude, std::chars_format::fixed);
-  if (result.ec != std::errc() || result.ptr != text + length) return false;
+  // The token is now plain digits and a point, which strtof reads in the C
+  // locale the program keeps, rounded to the nearest float. A number too
+  // large for a float, or a nonzero one too small to be anything but zero,
+  // is not taken.
+  char plain[max_number_length + 1];
+  std::memcpy(plain, text + start, length - start);
+  plain[length - start] = '\0';
+  char* end = nullptr;
+  const float magnitude = std::strtof(plain, &end);
+  if (end != plain + (length - start) || std::isinf(magnitude)) return false;
+  if (magnitude == 0.0f && std::strpbrk(plain, "123456789")) return false;
   *value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -179,10 +188,16 @@ bool parse_point(Line line, Vec3f* point, std::string* reason) {
 }
 
 // The shortest fixed-point text that reads back as exactly v.
+// Fewer decimals always make a shorter text, and printf rounds to the
+// nearest at each count, so the first count that reads back is the answer
+// (a float needs at most 149 decimals).
 void append_number(std::string* out, float v) {
-  char text[128];
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-  out->append(text, result.ptr);
+  char text[256];
+  for (int decimals = 0; decimals <= 149; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
+    if (std::strtof(text, nullptr) == v) break;
+  }
+  out->append(text);
 }
 
 }  // namespace
