@@ -486,6 +486,7 @@ try {
     canvas.dispatchEvent(drop);
     return over.defaultPrevented && drop.defaultPrevented;
   }, name, text);
+  const otherText = 'spindora-curve 1\nbezier\n100 100\n300 500\n500 300\n700 100\n';
   check(await dropFile('bad.spdcurve', 'spindora-curve 1\nbezier\n10 ten\n'), 'the page takes a dropped file');
   await files.waitForFunction(() => document.querySelector('dialog[open]'), {timeout: 60000, polling: 10});
   const badBox = await files.evaluate(() => ({
@@ -499,7 +500,7 @@ try {
   await answerDialog(files, 'OK');
   const afterBad = await differenceFromFinished('dropped-bad');
   check(afterBad <= 0.001, `after the bad file surface 9 is as it was (${(afterBad * 100).toFixed(3)} % changed)`);
-  await dropFile('other.spdcurve', 'spindora-curve 1\nbezier\n100 100\n300 500\n500 300\n700 100\n');
+  await dropFile('other.spdcurve', otherText);
   let otherCurve = 0;
   for (let tries = 0; tries < 100 && otherCurve <= 0.01; tries++) otherCurve = await differenceFromFinished('dropped-other');
   check(otherCurve > 0.01, `another curve dropped becomes surface 9 (${(otherCurve * 100).toFixed(1)} % changed)`);
@@ -507,6 +508,14 @@ try {
   let back = 1;
   for (let tries = 0; tries < 100 && back > 0.001; tries++) back = await differenceFromFinished('dropped-saved');
   check(back <= 0.001, `the saved curve dropped: surface 9 as finished (${(back * 100).toFixed(3)} % differ)`);
+  // O opens the newest curve of the page's output folder: finishing's copy.
+  await dropFile('other-again.spdcurve', otherText);
+  let otherAgain = 0;
+  for (let tries = 0; tries < 100 && otherAgain <= 0.01; tries++) otherAgain = await differenceFromFinished('dropped-other');
+  await press(files, 'KeyO');
+  let opened = 1;
+  for (let tries = 0; tries < 100 && opened > 0.001; tries++) opened = await differenceFromFinished('opened');
+  check(otherAgain > 0.01 && opened <= 0.001, `O opens the curve finished on the page (${(opened * 100).toFixed(3)} % differ)`);
   const openErrors = (await files.evaluate(() => window.spindoraLog.join('\n'))).split('cannot open the curve file').length - 1;
   check(openErrors === 1, `only the bad file was refused (${openErrors} refusals on stderr)`);
   await files.close();
