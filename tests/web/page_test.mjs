@@ -232,6 +232,20 @@ function stlFacets(data) {
 }
 const stemOf = (name) => name.replace(/\.[a-z]+$/, '');
 
+// The modeler's three clicks of the desktop test, then the pointer where
+// the curve's last entry follows it.
+async function clickCurve(page) {
+  const box = await canvasBox(page);
+  for (const [x, y] of [[200, 400], [400, 150], [600, 400]]) {
+    await page.mouse.move(box.x + x, box.y + y);
+    await waitFrames(page, 1);
+    await page.mouse.down();
+    await waitFrames(page, 2);
+    await page.mouse.up();
+  }
+  await page.mouse.move(box.x + 700, box.y + 300);
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 try {
@@ -306,14 +320,7 @@ try {
   await press(page, 'KeyM');
   await waitFrames(page, 3);
   check(!(await page.evaluate(() => document.pointerLockElement)), 'the modeler lets the pointer go');
-  for (const [x, y] of [[200, 400], [400, 150], [600, 400]]) {
-    await page.mouse.move(box.x + x, box.y + y);
-    await waitFrames(page, 1);
-    await page.mouse.down();
-    await waitFrames(page, 2);
-    await page.mouse.up();
-  }
-  await page.mouse.move(box.x + 700, box.y + 300);
+  await clickCurve(page);
   await compareState(page, 'modeler');
   await page.mouse.down({button: 'right'});
   await waitFrames(page, 2);
@@ -437,15 +444,7 @@ try {
   // The modeler's curve, then surface 9 as finishing leaves it.
   await press(files, 'KeyM');
   await waitFrames(files, 3);
-  const filesBox = await canvasBox(files);
-  for (const [x, y] of [[200, 400], [400, 150], [600, 400]]) {
-    await files.mouse.move(filesBox.x + x, filesBox.y + y);
-    await waitFrames(files, 1);
-    await files.mouse.down();
-    await waitFrames(files, 2);
-    await files.mouse.up();
-  }
-  await files.mouse.move(filesBox.x + 700, filesBox.y + 300);
+  await clickCurve(files);
   await waitFrames(files, 2);
   // S, and finishing, which keeps a copy: each a download of the curve with
   // the clicked points (y upwards) and the entry at the pointer.
