@@ -404,7 +404,7 @@ try {
   await press(files, 'KeyE');
   const exported = await newDownloads(4);
   const stem = stemOf(exported[0]);
-  check(/^[a-z-]+-\d{8}-\d{6}$/.test(stem) && exported.join() === ['.mtl', '.obj', '.png', '.stl'].map((e) => stem + e).join(),
+  check(/^[a-z-]+-\d{8}-\d{6}(-\d+)?$/.test(stem) && exported.join() === ['.mtl', '.obj', '.png', '.stl'].map((e) => stem + e).join(),
         `E downloads the four files: ${exported.join(', ')}`);
   const desktopExport = path.join(workDir, 'desktop-export');
   fs.mkdirSync(desktopExport, {recursive: true});
@@ -437,7 +437,7 @@ try {
   const frame = PNG.sync.read(downloaded(picture));
   const frameDiff = frame.width === 800 && frame.height === 600
     ? differingFraction(frame, {width: 800, height: 600, rgb: rgbOf(shown)}, bottomLineRows) : 1;
-  check(/^[a-z-]+-\d{8}-\d{6}\.png$/.test(picture), `F12 downloads ${picture}`);
+  check(/^[a-z-]+-\d{8}-\d{6}(-\d+)?\.png$/.test(picture), `F12 downloads ${picture}`);
   check(frameDiff <= allowedFraction, `F12's picture is the canvas: ${frame.width} x ${frame.height}, ` +
         `${(frameDiff * 100).toFixed(3)} % of pixels differ`);
 
