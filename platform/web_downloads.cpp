@@ -11,6 +11,9 @@
 
 namespace {
 
+// Browsers drop downloads that come in a burst (the gallery's E makes 36
+// files at once), so the page starts one at a time, a fifth of a second
+// apart, from a queue that keeps the files' bytes until then.
 EM_JS(void, page_download, (const char* path_text), {
   var path = UTF8ToString(path_text);
   var bytes;
@@ -19,16 +22,26 @@ EM_JS(void, page_download, (const char* path_text), {
   } catch (error) {
     return;
   }
-  var link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-  link.download = path.substring(path.lastIndexOf('/') + 1);
-  link.style.display = 'none';
-  document.body.appendChild(link);
-  link.click();
-  document.body.removeChild(link);
-  // The browser has the bytes once the download began; the link goes later.
-  var url = link.href;
-  setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+  var queue = Module.spindoraDownloads || (Module.spindoraDownloads = []);
+  queue.push({name: path.substring(path.lastIndexOf('/') + 1), blob: new Blob([bytes], {type: 'application/octet-stream'})});
+  if (queue.length > 1) return;
+  (function next() {
+    var file = queue[0];
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(file.blob);
+    link.download = file.name;
+    link.style.display = 'none';
+    document.body.appendChild(link);
+    link.click();
+    document.body.removeChild(link);
+    // The browser has the bytes once the download began; the link goes later.
+    var url = link.href;
+    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+    setTimeout(function() {
+      queue.shift();
+      if (queue.length > 0) next();
+    }, 200);
+  })();
 });
 
 }  // namespace

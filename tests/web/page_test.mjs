@@ -7,9 +7,10 @@
 // pixels below the top text row (frame rate, cursor position) may differ by
 // more than a small tolerance. Another tab in front releases the keys and
 // the pointer; Esc under pointer lock ends the lock, the next Esc the
-// program, and the page says so. E in one surface's view, F12 and S in the
-// modeler hand their files to the browser as downloads of the same names
-// (checked against the desktop program's export), and a curve file dropped
+// program, and the page says so. E in the gallery and in one surface's
+// view, F12 and S in the modeler hand their files to the browser as
+// downloads of the same names (checked against the desktop program's
+// export), and a curve file dropped
 // on a fresh page opens as surface 9 (a bad one shows the program's dialog).
 // A second run answers Yes and gets the
 // browser's full screen, F1 leaves and enters it, Esc leaves it; a third,
@@ -395,8 +396,16 @@ try {
   await files.keyboard.press('Escape');
   await files.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 5});
   await press(files, 'KeyA');
-  await press(files, 'Digit3');
   passDownloads();
+  // E in the gallery: all nine surfaces' four files, though browsers drop
+  // downloads that come in a burst.
+  await press(files, 'KeyE');
+  const gallery = await newDownloads(36);
+  const galleryStems = new Set(gallery.map(stemOf));
+  check(gallery.length === 36 && galleryStems.size === 9 &&
+        [...galleryStems].every((g) => ['.mtl', '.obj', '.png', '.stl'].every((e) => gallery.includes(g + e))),
+        `E in the gallery downloads 4 files for each of ${galleryStems.size} surfaces (${gallery.length} files)`);
+  await press(files, 'Digit3');
   // E: the shown surface's four files come as downloads of one stem; the
   // STL has the facets of the desktop program's export of the same
   // surface, the OBJ names its material file, the material its picture,
