@@ -44,11 +44,8 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DSPINDORA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --output-on-failure -LE wine)
-# The Windows program under Wine: a test that fails is run once more. Now
-# and then (about one test run in a hundred) a window that has just opened
-# under Wine shows a view turned once, which no rerun has repeated; a fault
-# of the program fails both runs.
-(cd build && ctest -j "$jobs" --output-on-failure -L wine --repeat until-pass:2)
+# The Windows program under Wine, each test once like every other test.
+(cd build && ctest -j "$jobs" --output-on-failure -L wine)
 
 echo "== web page in chromium"
 # The page built with emscripten, driven in headless chromium, its pictures

@@ -17,20 +17,25 @@
 // holds on to. SPINDORA_DEFAULT_HEAP=1 leaves glibc's defaults in place (for
 // the benchmark's comparison). Under AddressSanitizer the sanitizer's
 // allocator replaces malloc and its mallopt does nothing.
+//
+// SPINDORA_HOLD_PHASE=radians holds the animation at that phase: every frame
+// then draws the same picture, which a benchmark can compare with a replay of
+// one recorded frame. Unset (or not a number), the animation runs as always.
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-#include <cstdio>
-#include <string>
-#include <vector>
 
 #include "app/command_line.h"
 #include "app/export_command.h"
 #include "app/main_loop.h"
 #include "platform/platform.h"
+#include "state/animation.h"
 
 int main(int argc, char** argv) {
   // In UTF-8 on every system (Windows' argv is in its ANSI code page).
@@ -56,5 +61,13 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
   }
 #endif
+  if (const char* held = std::getenv("SPINDORA_HOLD_PHASE")) {
+    char* end = nullptr;
+    const float phase = std::strtof(held, &end);
+    if (end != held && *end == 0 && std::isfinite(phase)) {
+      animation_phase = phase;
+      animation_phase_held = true;
+    }
+  }
   return spindora_main(command.mode == CommandMode::open ? command.open_path.c_str() : nullptr);
 }

@@ -103,7 +103,11 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
     }
   }
 
-  window_handle = platform_create_window(title, width, height, fullscreen);
+  // A window is as many times 800 x 600 as the display's factor, and its
+  // text and modeler grow with it; the full-screen mode is 800 x 600 itself.
+  const int scale = fullscreen ? 1 : platform_display_scale();
+  text_scale = scale;
+  window_handle = platform_create_window(title, width * scale, height * scale, fullscreen);
   if (!window_handle) return step_failed("creating the window", "Chyba pri tvorbe okna.");
 
   if (!descriptor_filled) {

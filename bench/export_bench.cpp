@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   std::printf("export 2048 x 2048 sphere, %llu bytes, %d rounds (medians)\n",
               static_cast<unsigned long long>(floor_bytes), rounds);
   std::printf("  export %.3f s, disk floor %.3f s\n", median(ours), median(disk));
-  std::printf("  export speed / disk speed: %.3f (goal >= 0.5)\n", median_ratio(disk, ours));
+  std::printf("  export speed / disk speed: %s (goal >= 0.5)\n", spread_text(ratio_spread(disk, ours)).c_str());
   std::printf("  peak resident memory: %ld KiB at 256 x 256, %ld KiB at 2048 x 2048 (ratio %.3f)\n", peak_small,
               peak_large, static_cast<double>(peak_large) / peak_small);
   return 0;

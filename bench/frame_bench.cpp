@@ -1,30 +1,41 @@
 // Whole frames: the program's draw_viewer_frame on the real platform layer
 // and Mesa, in an 800 x 600 window opened by the program's own
-// open_render_window, against two references drawn in the same window with
-// the same GL state, camera and overlays:
+// open_render_window, against three references drawn in the same window:
 //   replay: the GL calls of one frame of ours, recorded by a second copy of
 //           the program on the recording GL (frame_recorder.h) and replayed
 //           from memory (frame_replay.h): the least a frame made of these
 //           immediate-mode calls can cost;
-//   cached: the same frame with each surface (or the modeler's curve)
-//           compiled once into a display list and called.
+//   lists:  the same frame with each surface (or the modeler's curve)
+//           compiled once into a display list and called;
+//   arrays: the same frame with each glBegin ... glEnd drawn by glDrawArrays
+//           from arrays made once.
+// The animation phase is held (SPINDORA_HOLD_PHASE does the same in the
+// program), so every frame of every side draws the one recorded picture.
+//
 // Before timing, each configuration checks that one frame of ours and its
 // replay give GL the same values (feedback mode) and leave the same colour
-// and depth buffers. The cached form gives the same feedback too, but its
-// filled quads come out a little differently: Mesa's display-list compiler
-// splits each quad into triangles along the other diagonal (drawing the
-// quads as triangles 0-1-3, 1-2-3 gives the cached picture exactly), which
-// shows on the non-planar quads of the animated surfaces. Its count of
-// differing pixels is printed, not checked.
+// and depth buffers, the replay drawn from the state of a window just opened
+// with the recorded start state (gl_state.h) in front, as stream_replay
+// draws it; the pictures of ours are taken before any reference has drawn
+// in this context. The other two forms give the same feedback too, but
+// their filled quads can come out a little differently: Mesa's display-list
+// compiler splits each quad into triangles along the other diagonal (drawing
+// the quads as triangles 0-1-3, 1-2-3 gives the cached picture exactly),
+// which shows on the non-planar quads of the animated surfaces, and so do
+// the faceted surfaces' quads drawn from arrays. Their counts of differing
+// pixels are printed, not checked.
 //
 // A frame is cursor parked at (400, 300), the draw, the buffer swap and
-// glFinish. Frames of ours start from the animation phase of the recorded
-// frame, so that all three draw the same picture. The three are timed in alternating batches (the order rotating
-// from round to round) so that machine noise falls on all three alike; the
-// figures are medians over the rounds of the time per frame.
+// glFinish. The four sides are timed in alternating batches (the order
+// rotating from round to round) so that machine noise falls on all alike;
+// the figures are medians over the rounds of the time per frame, the ratios
+// medians of the rounds' ratios with their quartiles.
 //
 // Run under an X server (it finds data/ and the recording copy itself):
 //   xvfb-run -a -s "-screen 0 1024x768x24" build-bench/bench/frame_bench [--rounds=N] [--frames=N] [--only=1..6] [--dump=DIR]
+// --dump=DIR writes each configuration's frame (N.calls), its start state
+// (N.calls.state) and the copy's names with the held phase (N.calls.names)
+// for stream_replay and process_bench.
 // With LP_NUM_THREADS=0 llvmpipe rasterizes in this thread, which makes the
 // ratios steadier on a busy machine.
 #include <GL/gl.h>
@@ -45,9 +56,11 @@
 #include "app/main_loop.h"
 #include "app/render_window.h"
 #include "app/scene.h"
+#include "bench/bench_curves.h"
 #include "bench/frame_recorder.h"
 #include "bench/frame_replay.h"
 #include "bench/frame_state.h"
+#include "bench/gl_state.h"
 #include "bench/medians.h"
 #include "modeler/curve_editor.h"
 #include "platform/platform.h"
@@ -55,6 +68,7 @@
 #include "render/frame_timer.h"
 #include "render/projection.h"
 #include "render/textures.h"
+#include "state/screen.h"
 #include "surface/profile.h"
 #include "viewer/camera.h"
 #include "viewer/viewer_frame.h"
@@ -67,6 +81,7 @@ constexpr int kParkX = 400;
 constexpr int kParkY = 300;
 constexpr int kWarmUpFrames = 20;
 constexpr int kPicturePairs = 10;
+constexpr int kOursPictures = 4;
 
 struct Configuration {
   const char* name;
@@ -99,18 +114,29 @@ void gallery_faceted() {
   smooth_normals_on = false;
 }
 
-// Surface 9 alone over 20 control points: a wave along the axis, 0.1 .. 0.9
-// from it.
+// A Bezier editor holding the count points of bench_curves.h as the modeler
+// takes clicks at them (the last one as the trailing entry that follows the
+// cursor).
+CurveEditor* editor_on(int count, WindowPoint (*point)(int, int)) {
+  CurveEditor* editor = new CurveEditor(1);
+  editor->points = new Vec3f[static_cast<size_t>(count)];
+  editor->point_count = count - 1;
+  for (int i = 0; i < count; ++i) {
+    const WindowPoint p = point(i, count);
+    editor->points[i] = Vec3f{static_cast<float>(p.x), static_cast<float>(editor_max_y - p.y), 0.0f};
+  }
+  return editor;
+}
+
+// Surface 9 alone over the profile that the modeler makes of 20 points
+// clicked on a wave along the axis.
 void bezier_surface() {
   start_state();
   surface_kind = 9;
+  const CurveEditor* editor = editor_on(20, surface_9_point);
   delete[] profile_points;
-  profile_point_count = 20;
-  profile_points = new Vec3f[20];
-  for (int i = 0; i < 20; ++i) {
-    const float s = static_cast<float>(i) / 19.0f;
-    profile_points[i] = Vec3f{s, 0.5f + 0.4f * std::sin(3.0f * 3.1415927f * s), 0.0f};
-  }
+  profile_points = editor->curve_to_profile(profile_point_count);
+  delete editor;
 }
 
 // The modeler as the viewer enters it (editor projection, font texture
@@ -124,14 +150,7 @@ void modeler() {
   resize_editor_ortho(width, height);
   glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
   delete curve_editor;
-  curve_editor = new CurveEditor(1);
-  curve_editor->points = new Vec3f[31];
-  curve_editor->point_count = 30;
-  for (int i = 0; i <= 30; ++i) {
-    const float x = 40.0f + 24.0f * static_cast<float>(i);
-    const float y = std::round(300.0f + 220.0f * std::sin(0.6f * static_cast<float>(i)));
-    curve_editor->points[i] = Vec3f{x, y, 0.0f};
-  }
+  curve_editor = editor_on(31, modeler_wave_point);
 }
 
 const Configuration kConfigurations[] = {
@@ -206,13 +225,12 @@ Recorder load_recorder() {
 
 // One configuration's references, made from a frame of ours.
 struct References {
+  ReplayFrame start;  // the calls that set the state the frame starts from
   ReplayFrame replay;
   ReplayFrame cached;
+  ReplayFrame arrays;
   std::vector<GLuint> lists;
   size_t gl_calls = 0;
-  // The animation of the recorded frame: phase and the rate that steps it.
-  float animation_phase = 0.0f;
-  float frames_per_second = 0.0f;
 };
 
 void fail(const char* configuration, const std::string& reason) {
@@ -225,8 +243,8 @@ void fail(const char* configuration, const std::string& reason) {
 // printed "1.e-005" for any frame shorter than 5 s, and the copy can be
 // given the same rate.
 constexpr double kCheckedRate = 1e-5;
-// The animation phase the checked frame starts from, and the rate of the
-// frame before it, which sets the phase step.
+// The animation phase the checked frames are held at, and the rate of the
+// frame before them (which paces the camera; a held phase does not step).
 constexpr float kCheckedPhase = 1.0f;
 constexpr float kCheckedStepRate = 60.0f;
 void set_check_timer() {
@@ -274,16 +292,34 @@ void write_calls(const std::vector<GlCall>& calls, const std::string& path) {
   std::fclose(file);
 }
 
+void write_names(const FrameRecording& recording, float phase, const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  std::fprintf(file, "%u %u %u %a\n", recording.font_base, recording.texture_ids[0], recording.texture_ids[1],
+               static_cast<double>(phase));
+  std::fclose(file);
+}
+
+// One side's pictures against ours: feedback and differing pixels.
+struct Agreement {
+  bool feedback_equal;
+  long pixels;
+};
+
 References make_references(const Configuration& c, const Recorder& recorder, const RealNames& names,
-                           const std::string& dump_path) {
+                           const ReplayFrame& fresh_window, const std::string& dump_path) {
   References refs;
   park_cursor();
-  // A fixed animation state, so that two builds record comparable streams.
+  // The phase is held, here and in the copy, so that every frame of ours
+  // draws the recorded picture, and so that two builds record comparable
+  // streams; process_bench holds the real program at the same phase.
   animation_phase = kCheckedPhase;
+  animation_phase_held = true;
   frames_per_second = kCheckedStepRate;
   const FrameState before = capture_frame_state();
-  refs.animation_phase = before.animation_phase;
-  refs.frames_per_second = before.frames_per_second;
   auto draw_ours = [&before] {
     apply_frame_state(before);
     set_check_timer();
@@ -300,56 +336,80 @@ References make_references(const Configuration& c, const Recorder& recorder, con
   FrameRecording recording;
   recorder.record(&before, kParkX, kParkY, kCheckedRate, &recording);
   if (recording.fps_text != fps_text) fail(c.name, "the recorded frame printed another rate than ours");
+  // The state this frame of ours started from (the last one left it so), in
+  // the copy's names, as the replay's first calls.
+  const RealNames recorded_names{recording.font_base, {recording.texture_ids[0], recording.texture_ids[1]}};
+  FrameRecording start{{}, recording.font_base, {recording.texture_ids[0], recording.texture_ids[1]}, ""};
+  std::string error;
+  if (!read_start_state(names, recorded_names, &start.calls, &error)) fail(c.name, error);
   if (!dump_path.empty()) {
     write_calls(recording.calls, dump_path);
-    // Beside the calls, the copy's own names of the font lists and the two
-    // textures, which a replay in another process maps to its own.
-    FILE* names = std::fopen((dump_path + ".names").c_str(), "w");
-    if (names) {
-      std::fprintf(names, "%u %u %u\n", recording.font_base, recording.texture_ids[0], recording.texture_ids[1]);
-      std::fclose(names);
-    }
+    write_calls(start.calls, dump_path + ".state");
+    // The copy's own names of the font lists and the two textures, which a
+    // replay in another process maps to its own, and the held phase.
+    write_names(recording, kCheckedPhase, dump_path + ".names");
   }
 
-  std::string error;
+  // Pictures of ours, taken before any reference has drawn in this context:
+  // a reference that left out some of the state (the editor's projection,
+  // say) would leave the context so for the next frame of ours too, and the
+  // two would agree on a wrong picture. Mesa does not always draw one stream
+  // to the same picture: where two surfaces meet at nearly equal depth, a few
+  // hundred pixels can come out differently from frame to frame for a while,
+  // whatever draws the stream. So a few frames of ours are kept, and the
+  // replay's pictures are taken until one equals one of them.
+  settle();
+  std::vector<Buffers> ours_pictures;
+  for (int f = 0; f < kOursPictures; ++f) {
+    draw_ours();
+    ours_pictures.push_back(read_back_buffer());
+    present();
+  }
+  const Buffers& ours = ours_pictures.front();
+
+  if (!make_replay(start, names, &refs.start, &error)) fail(c.name, error);
   if (!make_replay(recording, names, &refs.replay, &error)) fail(c.name, error);
   if (!make_cached(recording, names, &refs.cached, &refs.lists, &error)) fail(c.name, error);
+  if (!make_arrays(recording, names, start.calls, &refs.arrays, &error)) fail(c.name, error);
   refs.gl_calls = recording.calls.size();
   const std::vector<GLfloat> replay_feedback = feedback_of([&refs] { replay_frame(refs.replay); });
   const std::vector<GLfloat> cached_feedback = feedback_of([&refs] { replay_frame(refs.cached); });
+  const std::vector<GLfloat> arrays_feedback = feedback_of([&refs] { replay_frame(refs.arrays); });
 
-  // Mesa does not always draw one stream to the same picture: where two
-  // surfaces meet at nearly equal depth, a few hundred pixels can come out
-  // differently from frame to frame for a while, whatever draws the stream.
-  // So the pictures of ours and of the replay are taken in pairs until a
-  // pair agrees.
-  settle();
-  Buffers ours, replayed;
+  // The replay draws as stream_replay does: from the state of a window just
+  // opened, set to the frame's start by the recorded state, then the frame.
   long replay_diff = -1;
   int pairs = 0;
   while (replay_diff != 0 && pairs < kPicturePairs) {
     ++pairs;
-    draw_ours();
-    ours = read_back_buffer();
-    present();
+    replay_frame(fresh_window);
+    replay_frame(refs.start);
     park_cursor();
     replay_frame(refs.replay);
-    replayed = read_back_buffer();
+    const Buffers replayed = read_back_buffer();
     present();
-    replay_diff = differing_pixels(ours, replayed);
+    for (const Buffers& picture : ours_pictures) {
+      const long diff = differing_pixels(picture, replayed);
+      if (replay_diff < 0 || diff < replay_diff) replay_diff = diff;
+    }
   }
-  park_cursor();
-  replay_frame(refs.cached);
-  const Buffers cached = read_back_buffer();
-  present();
+  auto picture_of = [](const ReplayFrame& form) {
+    park_cursor();
+    replay_frame(form);
+    Buffers b = read_back_buffer();
+    present();
+    return b;
+  };
+  const Agreement cached{same_floats(ours_feedback, cached_feedback), differing_pixels(ours, picture_of(refs.cached))};
+  const Agreement arrays{same_floats(ours_feedback, arrays_feedback), differing_pixels(ours, picture_of(refs.arrays))};
   settle();
 
-  const long cached_diff = differing_pixels(ours, cached);
-  std::printf("  %-26s %6zu GL calls, %zu lists, %7zu feedback values; replay: feedback %s, %ld pixels differ (pair %d); "
-              "cached: feedback %s, %ld pixels differ\n",
+  std::printf("  %-26s %6zu GL calls, %zu lists, %7zu feedback values; replay: feedback %s, %ld pixels differ (picture %d); "
+              "lists: feedback %s, %ld pixels differ; arrays: feedback %s, %ld pixels differ\n",
               c.name, refs.gl_calls, refs.lists.size(), ours_feedback.size(),
               same_floats(ours_feedback, replay_feedback) ? "equal" : "DIFFERS", replay_diff, pairs,
-              same_floats(ours_feedback, cached_feedback) ? "equal" : "differs", cached_diff);
+              cached.feedback_equal ? "equal" : "differs", cached.pixels, arrays.feedback_equal ? "equal" : "differs",
+              arrays.pixels);
   if (ours_feedback.empty()) fail(c.name, "the frame does not fit the feedback buffer");
   if (!same_floats(ours_feedback, replay_feedback)) fail(c.name, "the replay gives GL other values than ours");
   if (replay_diff != 0) fail(c.name, "the replay draws another picture than ours");
@@ -385,9 +445,9 @@ void time_batch(const std::function<void()>& draw, int frames, Samples* samples)
 struct Row {
   const char* name;
   size_t gl_calls;
-  double ours, replay, cached;  // ms per frame, wall clock
-  double to_replay, to_cached;  // ours / reference, wall clock
-  double cpu_to_replay, cpu_to_cached;  // the same on this thread's CPU time
+  double ms[4];          // ours, replay, lists, arrays: ms per frame, wall clock
+  RatioSpread ratio[3];  // ours / replay, lists, arrays, wall clock
+  RatioSpread cpu;       // ours / replay on this thread's CPU time
 };
 
 const char* string_option(int argc, char** argv, const char* name) {
@@ -445,6 +505,18 @@ int main(int argc, char** argv) {
   }
   std::printf("platform_set_cursor(400, 300): %.1f us (median of %zu)\n", median(warps) * 1e6, warps.size());
 
+  // What a window just opened leaves in the state that frames change: the
+  // replay's pictures are checked drawn from it, as stream_replay draws them.
+  ReplayFrame fresh_window;
+  {
+    FrameRecording fresh{{}, names.font_base, {names.texture_ids[0], names.texture_ids[1]}, ""};
+    std::string error;
+    if (!read_start_state(names, names, &fresh.calls, &error) || !make_replay(fresh, names, &fresh_window, &error)) {
+      std::fprintf(stderr, "frame_bench: the state of the new window: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   std::vector<Row> rows;
   for (const Configuration& c : kConfigurations) {
     if (only != 0 && &c != &kConfigurations[only - 1]) continue;
@@ -456,41 +528,40 @@ int main(int argc, char** argv) {
     }
     const std::string dump_path =
         dump_dir ? std::string(dump_dir) + "/" + std::to_string(&c - kConfigurations + 1) + ".calls" : std::string();
-    References refs = make_references(c, recorder, names, dump_path);
+    References refs = make_references(c, recorder, names, fresh_window, dump_path);
 
-    const std::function<void()> sides[3] = {
-        // Every frame of ours starts from the recorded frame's animation, so
-        // that it draws the picture the references draw: an animated surface
-        // covers more or fewer pixels as its phase goes round.
-        [&refs] {
-          animation_phase = refs.animation_phase;
-          frames_per_second = refs.frames_per_second;
-          draw_viewer_frame();
-        },
+    // The phase is held (make_references), so every frame of ours draws the
+    // picture the references draw.
+    const std::function<void()> sides[4] = {
+        [] { draw_viewer_frame(); },
         [&refs] { replay_frame(refs.replay); },
         [&refs] { replay_frame(refs.cached); },
+        [&refs] { replay_frame(refs.arrays); },
     };
-    Samples samples[3];
+    Samples samples[4];
     for (int r = 0; r < rounds; ++r) {
-      for (int k = 0; k < 3; ++k) {
-        const int side = (r + k) % 3;
+      for (int k = 0; k < 4; ++k) {
+        const int side = (r + k) % 4;
         time_batch(sides[side], frames, &samples[side]);
       }
     }
     for (GLuint list : refs.lists) glDeleteLists(list, 1);
-    rows.push_back(Row{c.name, refs.gl_calls, median(samples[0].wall) * 1e3, median(samples[1].wall) * 1e3,
-                       median(samples[2].wall) * 1e3, median_ratio(samples[0].wall, samples[1].wall),
-                       median_ratio(samples[0].wall, samples[2].wall), median_ratio(samples[0].cpu, samples[1].cpu),
-                       median_ratio(samples[0].cpu, samples[2].cpu)});
+    animation_phase_held = false;
+    Row row{c.name, refs.gl_calls, {}, {}, ratio_spread(samples[0].cpu, samples[1].cpu)};
+    for (int side = 0; side < 4; ++side) row.ms[side] = median(samples[side].wall) * 1e3;
+    for (int side = 1; side < 4; ++side) row.ratio[side - 1] = ratio_spread(samples[0].wall, samples[side].wall);
+    rows.push_back(row);
   }
 
-  std::printf("\nms per frame, medians over the rounds (wall clock); ratios: medians of the rounds' ratios\n"
-              "(wall clock, and this thread's CPU time in the last two columns)\n");
-  std::printf("%-26s %8s %9s %9s %9s %12s %12s %11s %11s\n", "configuration", "GL calls", "ours", "replay", "cached",
-              "ours/replay", "ours/cached", "cpu o/rep", "cpu o/cach");
+  std::printf("\nms per frame, medians over the rounds (wall clock); ratios: medians of the rounds' ratios with\n"
+              "their quartiles (wall clock, and this thread's CPU time in the last column); lists and arrays:\n"
+              "the same frame drawn as display lists and as vertex arrays, the best GL 1.1 paths\n");
+  std::printf("%-26s %8s %8s %8s %8s %8s %21s %21s %21s %21s\n", "configuration", "GL calls", "ours", "replay",
+              "lists", "arrays", "ours/replay", "ours/lists", "ours/arrays", "cpu ours/replay");
   for (const Row& r : rows) {
-    std::printf("%-26s %8zu %9.3f %9.3f %9.3f %12.3f %12.3f %11.3f %11.3f\n", r.name, r.gl_calls, r.ours, r.replay,
-                r.cached, r.to_replay, r.to_cached, r.cpu_to_replay, r.cpu_to_cached);
+    std::printf("%-26s %8zu %8.3f %8.3f %8.3f %8.3f %21s %21s %21s %21s\n", r.name, r.gl_calls, r.ms[0], r.ms[1],
+                r.ms[2], r.ms[3], spread_text(r.ratio[0]).c_str(), spread_text(r.ratio[1]).c_str(),
+                spread_text(r.ratio[2]).c_str(), spread_text(r.cpu).c_str());
   }
   close_render_window();
   return 0;

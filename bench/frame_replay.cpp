@@ -14,7 +14,7 @@ enum Code : uint32_t {
   CLEAR, LOAD_IDENTITY, MATRIX_MODE, PUSH_MATRIX, POP_MATRIX, TRANSLATE, ROTATE, SCALE, LOAD_MATRIX,
   MULT_MATRIX, ORTHO, PERSPECTIVE, VIEWPORT, ENABLE, DISABLE, POLYGON_MODE, BIND_TEXTURE, BLEND_FUNC,
   COLOR3, COLOR4, BEGIN, END, VERTEX2I, VERTEX2F, VERTEX3F, VERTEX3FV, NORMAL3F, NORMAL3FV, TEXCOORD2F,
-  LIST_BASE, CALL_LIST, CALL_LISTS,
+  LIST_BASE, CALL_LIST, CALL_LISTS, DRAW_ARRAYS,
 };
 
 struct Signature {
@@ -163,6 +163,33 @@ class Converter {
   std::string* error_;
 };
 
+// The colour, normal and texture coordinates that immediate mode would give
+// the next vertex.
+struct CurrentAttributes {
+  GLfloat colour[4] = {1, 1, 1, 1};
+  GLfloat normal[3] = {0, 0, 1};
+  GLfloat texture_coords[2] = {0, 0};
+
+  // Takes the call's values if it sets one of them.
+  bool take(const GlCall& call) {
+    const std::string& n = call.name;
+    const std::vector<double>& a = call.args;
+    if ((n == "glColor3f" && a.size() == 3) || (n == "glColor4f" && a.size() == 4)) {
+      for (size_t i = 0; i < 4; ++i) colour[i] = i < a.size() ? static_cast<GLfloat>(a[i]) : 1.0f;
+      return true;
+    }
+    if ((n == "glNormal3f" || n == "glNormal3fv") && a.size() == 3) {
+      for (size_t i = 0; i < 3; ++i) normal[i] = static_cast<GLfloat>(a[i]);
+      return true;
+    }
+    if (n == "glTexCoord2f" && a.size() == 2) {
+      for (size_t i = 0; i < 2; ++i) texture_coords[i] = static_cast<GLfloat>(a[i]);
+      return true;
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 bool make_replay(const FrameRecording& recording, const RealNames& names, ReplayFrame* out, std::string* error) {
@@ -244,9 +271,82 @@ bool make_cached(const FrameRecording& recording, const RealNames& names, Replay
   return true;
 }
 
+bool make_arrays(const FrameRecording& recording, const RealNames& names, const std::vector<GlCall>& start,
+                 ReplayFrame* out, std::string* error) {
+  *out = ReplayFrame{};
+  Converter converter(recording, names, out, error);
+  CurrentAttributes current;
+  for (const GlCall& call : start) current.take(call);
+  bool inside = false;
+  GLenum mode = 0;
+  GLint first = 0;
+  for (const GlCall& call : recording.calls) {
+    if (!inside) {
+      if (call.name == "glBegin" && call.args.size() == 1) {
+        inside = true;
+        mode = static_cast<GLenum>(call.args[0]);
+        first = static_cast<GLint>(out->array_vertices.size() / 3);
+        continue;
+      }
+      if (!converter.convert(call)) return false;
+      current.take(call);
+      continue;
+    }
+    if (call.name == "glEnd") {
+      inside = false;
+      const GLint count = static_cast<GLint>(out->array_vertices.size() / 3) - first;
+      converter.add(ReplayOp{DRAW_ARRAYS, mode, static_cast<uint32_t>(out->array_ranges.size() / 2)});
+      out->array_ranges.push_back(first);
+      out->array_ranges.push_back(count);
+      // What the arrays leave current is undefined; the values immediate mode
+      // leaves are given again.
+      const GlCall again[] = {
+          {"glColor4f", {current.colour[0], current.colour[1], current.colour[2], current.colour[3]}},
+          {"glNormal3f", {current.normal[0], current.normal[1], current.normal[2]}},
+          {"glTexCoord2f", {current.texture_coords[0], current.texture_coords[1]}},
+      };
+      for (const GlCall& c : again) {
+        if (!converter.convert(c)) return false;
+      }
+      continue;
+    }
+    if (current.take(call)) continue;
+    const std::vector<double>& a = call.args;
+    if ((call.name == "glVertex3fv" || call.name == "glVertex3f") && a.size() == 3) {
+      for (double v : a) out->array_vertices.push_back(static_cast<GLfloat>(v));
+    } else if ((call.name == "glVertex2f" || call.name == "glVertex2i") && a.size() == 2) {
+      out->array_vertices.insert(out->array_vertices.end(),
+                                 {static_cast<GLfloat>(a[0]), static_cast<GLfloat>(a[1]), 0.0f});
+    } else {
+      *error = "no vertex-array form of " + call.name + " between glBegin and glEnd";
+      return false;
+    }
+    out->array_normals.insert(out->array_normals.end(), current.normal, current.normal + 3);
+    out->array_texture_coords.insert(out->array_texture_coords.end(), current.texture_coords,
+                                     current.texture_coords + 2);
+    out->array_colours.insert(out->array_colours.end(), current.colour, current.colour + 4);
+  }
+  if (inside) {
+    *error = "a glBegin without its glEnd";
+    return false;
+  }
+  return true;
+}
+
 void replay_frame(const ReplayFrame& frame) {
   const GLfloat* f = frame.floats.data();
   const GLdouble* d = frame.doubles.data();
+  const bool arrays = !frame.array_vertices.empty();
+  if (arrays) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, frame.array_vertices.data());
+    glNormalPointer(GL_FLOAT, 0, frame.array_normals.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, frame.array_texture_coords.data());
+    glColorPointer(4, GL_FLOAT, 0, frame.array_colours.data());
+  }
   for (const ReplayOp& op : frame.ops) {
     switch (op.code) {
       case CLEAR: glClear(op.a); break;
@@ -284,6 +384,15 @@ void replay_frame(const ReplayFrame& frame) {
       case LIST_BASE: glListBase(op.a); break;
       case CALL_LIST: glCallList(op.a); break;
       case CALL_LISTS: glCallLists(static_cast<GLsizei>(op.b), GL_BYTE, frame.bytes.data() + op.a); break;
+      case DRAW_ARRAYS:
+        glDrawArrays(op.a, frame.array_ranges[2 * op.b], frame.array_ranges[2 * op.b + 1]);
+        break;
     }
+  }
+  if (arrays) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
   }
 }

@@ -37,6 +37,7 @@ FrameState capture_frame_state() {
   s.fullscreen = fullscreen;
   s.surface_kind = surface_kind;
   s.animation_phase = animation_phase;
+  s.animation_phase_held = animation_phase_held;
   s.frames_per_second = frames_per_second;
   s.fps_text = std::string(fps_text, strnlen(fps_text, sizeof fps_text));
   s.camera = camera;
@@ -67,6 +68,7 @@ void apply_frame_state(const FrameState& s) {
   fullscreen = s.fullscreen;
   surface_kind = s.surface_kind;
   animation_phase = s.animation_phase;
+  animation_phase_held = s.animation_phase_held;
   frames_per_second = s.frames_per_second;
   std::memset(fps_text, 0, sizeof fps_text);
   std::memcpy(fps_text, s.fps_text.data(), s.fps_text.size() < sizeof fps_text ? s.fps_text.size() : 0);

@@ -17,6 +17,7 @@ struct FrameState {
   bool fullscreen;
   int32_t surface_kind;
   float animation_phase;
+  bool animation_phase_held;
   float frames_per_second;
   std::string fps_text;
   Camera camera;

@@ -6,12 +6,22 @@
 // and the kernel's page faults included) at each frame's glClear.
 //
 // Sides of each configuration:
-//   ours          the program as shipped (its heap settings on);
+//   ours          the program as shipped (its heap settings on), its
+//                 animation held at the phase of the recorded frame
+//                 (SPINDORA_HOLD_PHASE), so that every frame draws the
+//                 recorded picture;
 //   default heap  the same binary with SPINDORA_DEFAULT_HEAP=1;
 //   replay        stream_replay drawing the configuration's GL calls as
 //                 frame_bench recorded them (--calls=DIR, from
-//                 frame_bench --dump=DIR), a separate process on glibc's
-//                 default heap.
+//                 frame_bench --dump=DIR) from the recorded start state, a
+//                 separate process on glibc's default heap;
+//   lists, arrays the same frame drawn by stream_replay as display lists
+//                 and as vertex arrays: the best GL 1.1 paths, the floor
+//                 below immediate mode.
+// Before the rounds, a screenshot of each side (the frame-rate text masked)
+// is compared with ours: the bench fails if the replay's or the default
+// heap's picture differs; the floors' differing pixels are printed (Mesa
+// splits some quads along the other diagonal in those forms).
 // And the price of long curves: the modeler and surface 9 at 500 control
 // points against 130; the choice of heap: the gallery on glibc's default
 // heap, on the shipped thresholds, on other threshold pairs (set through
@@ -35,14 +45,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "bench/bench_curves.h"
 #include "bench/medians.h"
+#include "tests/e2e/harness.h"
 
 namespace {
 
@@ -78,38 +90,31 @@ void click_at(XServer& x, App& app, int px, int py) {
 }
 
 // The modeler with a Bezier curve of count control points: count - 1 clicks
-// on the wave of frame_bench's modeler, the last point following the
-// pointer at the screen's middle.
+// on the wave of bench_curves.h, the last point following the pointer.
 SetUp modeler_with(int count) {
   return [count](XServer& x, App& app) {
-    press(x, app, "m");
+    enter_modeler(x, app);
     for (int i = 0; i + 1 < count; ++i) {
-      const int px = 40 + (count <= 31 ? 24 * i : 720 * i / (count - 2));
-      const int py = 599 - static_cast<int>(std::lround(300.0 + 220.0 * std::sin(0.6 * i)));
-      click_at(x, app, px, py);
+      const WindowPoint p = modeler_wave_point(i, count);
+      click_at(x, app, p.x, p.y);
     }
-    x.move_pointer(400, 300);
+    const WindowPoint last = modeler_wave_point(count - 1, count);
+    x.move_pointer(last.x, last.y);
   };
 }
 
-// Surface 9 alone over a profile of count points on frame_bench's wave: the
-// curve clicked in the modeler (the last point at the pointer), finished
-// with K, then keypad + nine times from the gallery.
+// Surface 9 alone over a profile of count points (bench_curves.h): the curve
+// clicked in the modeler (the last point at the pointer), finished with K,
+// then keypad + nine times from the gallery.
 SetUp surface_9_with(int count) {
   return [count](XServer& x, App& app) {
-    press(x, app, "m");
-    auto point = [count](int i, int* px, int* py) {
-      const double s = static_cast<double>(i) / (count - 1);
-      *px = static_cast<int>(std::lround(s * 799.0));
-      *py = 599 - static_cast<int>(std::lround((0.5 + 0.4 * std::sin(3.0 * M_PI * s)) * 599.0));
-    };
-    int px = 0, py = 0;
+    enter_modeler(x, app);
     for (int i = 0; i + 1 < count; ++i) {
-      point(i, &px, &py);
-      click_at(x, app, px, py);
+      const WindowPoint p = surface_9_point(i, count);
+      click_at(x, app, p.x, p.y);
     }
-    point(count - 1, &px, &py);
-    x.move_pointer(px, py);
+    const WindowPoint last = surface_9_point(count - 1, count);
+    x.move_pointer(last.x, last.y);
     press(x, app, "k");
     for (int i = 0; i < 9; ++i) press(x, app, "KP_Add");
   };
@@ -169,14 +174,70 @@ void batch(Running* r, int frames) {
   r->faults.push_back((faults_after - faults_before) / n);
 }
 
-// Runs the sides side by side; fills one entry per side.
-std::vector<Running> measure(const std::vector<Side>& sides, int rounds, int frames) {
+// Starts every side, each stopped after its warm-up frames.
+std::vector<Running> start_all(const std::vector<Side>& sides) {
   std::vector<Running> running(sides.size());
   for (size_t i = 0; i < sides.size(); ++i) start(sides[i], &running[i], 50);
-  for (int r = 0; r < rounds; ++r) {
-    for (size_t k = 0; k < sides.size(); ++k) batch(&running[(r + k) % sides.size()], frames);
-  }
   return running;
+}
+
+// Runs the sides side by side: one batch of each per round.
+void run_rounds(std::vector<Running>& running, int rounds, int frames) {
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t k = 0; k < running.size(); ++k) batch(&running[(r + k) % running.size()], frames);
+  }
+}
+
+std::vector<Running> measure(const std::vector<Side>& sides, int rounds, int frames) {
+  std::vector<Running> running = start_all(sides);
+  run_rounds(running, rounds, frames);
+  return running;
+}
+
+// The 800 x 600 window at its screen's origin (no window manager), with the
+// frame-rate text (the top row of glyphs, from the left edge to x = mask_width)
+// painted black: it shows each process's own rate.
+Screenshot window_picture(Running& r, int mask_width) {
+  Screenshot shot = r.x->screenshot(0, 0, 800, 600);
+  for (int y = 0; y < 16 && y < shot.height; ++y) {
+    for (int x = 0; x < mask_width && x < shot.width; ++x) {
+      const size_t at = (static_cast<size_t>(y) * shot.width + x) * 3;
+      shot.rgb[at] = shot.rgb[at + 1] = shot.rgb[at + 2] = 0;
+    }
+  }
+  return shot;
+}
+
+// Lets a stopped side draw a few frames more and stops it again.
+void draw_a_few(Running& r) {
+  kill(r.app->pid(), SIGCONT);
+  r.app->wait_frames(3);
+  kill(r.app->pid(), SIGSTOP);
+}
+
+// Pixels in which side b's picture differs from side a's, the smallest over a
+// few tries (Mesa can draw a few hundred pixels of one stream differently
+// from frame to frame for a while, where surfaces meet at nearly equal depth);
+// 0 as soon as two agree. *tries gets the tries made.
+long picture_difference(Running& a, Running& b, int mask_width, int* tries) {
+  long best = -1;
+  for (*tries = 1;; ++*tries) {
+    const long diff = window_picture(a, mask_width).differing(window_picture(b, mask_width), 0);
+    if (best < 0 || diff < best) best = diff;
+    if (best == 0 || *tries == 5) return best;
+    draw_a_few(a);
+    draw_a_few(b);
+  }
+}
+
+// The dump's held phase: the fourth word of N.calls.names, as written.
+std::string held_phase(const std::string& calls) {
+  std::ifstream names(calls + ".names");
+  std::string word;
+  for (int i = 0; i < 4 && names >> word; ++i) {
+  }
+  if (word.empty() || word.compare(0, 2, "0x") != 0) fail(calls + ".names holds no phase (dump it again with frame_bench --dump)");
+  return word;
 }
 
 struct Goal {
@@ -259,49 +320,91 @@ int run(int argc, char** argv) {
   struct Configuration {
     const char* name;
     SetUp set_up;
+    // Of the frame-rate text: seven glyphs (the recorded frame's "1.e-005",
+    // 11 pixels apart and 16 wide), which covers the first glyph and a half
+    // of surface 9's name; in the modeler, up to its curve type.
+    int mask_width;
   };
   const Configuration configurations[] = {
-      {"gallery", keys_pressed({})},
-      {"gallery lit", keys_pressed({"l"})},
-      {"gallery wire-frame", keys_pressed({"p"})},
-      {"gallery faceted", keys_pressed({"v"})},
-      {"surface 9, 20 points", surface_9_with(20)},
-      {"modeler, 31-point Bezier", modeler_with(31)},
+      {"gallery", keys_pressed({}), 82},
+      {"gallery lit", keys_pressed({"l"}), 82},
+      {"gallery wire-frame", keys_pressed({"p"}), 82},
+      {"gallery faceted", keys_pressed({"v"}), 82},
+      {"surface 9, 20 points", surface_9_with(20), 82},
+      {"modeler, 31-point Bezier", modeler_with(31), 110},
   };
   std::vector<Goal> goals;
   int number = 0;
   if (only == 0 || only <= 6) {
-    std::printf("%-26s %8s %8s %8s %11s %11s %11s %11s %8s %8s %8s\n", "configuration", "ours", "default", "replay",
-                "ours/replay", "ours/defaul", "cpu o/rep", "cpu o/def", "faults o", "faults d", "faults r");
+    std::printf("sides: ours (held at the dump's phase), the same on glibc's default heap, and stream_replay\n"
+                "drawing the dumped frame as recorded (replay), as display lists (lists) and as vertex arrays\n"
+                "(arrays); ratios: median (quartiles) of the rounds' ratios. The replay's picture must equal\n"
+                "ours (frame-rate text masked), or the bench fails.\n");
   }
   for (const Configuration& c : configurations) {
     ++number;
     if (only != 0 && only != number) continue;
-    const std::vector<Side> sides = {
-        {"ours", spindora_binary(), {}, c.set_up},
-        {"default heap", spindora_binary(), {{"SPINDORA_DEFAULT_HEAP", "1"}}, c.set_up},
-        {"replay", STREAM_REPLAY, {{"SPINDORA_REPLAY_CALLS", std::string(calls) + "/" + std::to_string(number) + ".calls"}},
-         nullptr},
+    const std::string dump = std::string(calls) + "/" + std::to_string(number) + ".calls";
+    const std::map<std::string, std::string> held = {{"SPINDORA_HOLD_PHASE", held_phase(dump)}};
+    std::map<std::string, std::string> held_default_heap = held;
+    held_default_heap["SPINDORA_DEFAULT_HEAP"] = "1";
+    auto replay = [&dump](const char* form) {
+      return Side{std::string("replay, ") + form, STREAM_REPLAY,
+                  {{"SPINDORA_REPLAY_CALLS", dump}, {"SPINDORA_REPLAY_FORM", form}}, nullptr};
     };
-    const std::vector<Running> r = measure(sides, rounds, frames);
-    const double to_replay = median_ratio(r[0].wall, r[2].wall);
-    const double to_default = median_ratio(r[0].wall, r[1].wall);
-    std::printf("%-26s %8.3f %8.3f %8.3f %11.3f %11.3f %11.3f %11.3f %8.1f %8.1f %8.1f\n", c.name,
-                median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, to_replay, to_default,
-                median_ratio(r[0].cpu, r[2].cpu), median_ratio(r[0].cpu, r[1].cpu), median(r[0].faults),
-                median(r[1].faults), median(r[2].faults));
+    const std::vector<Side> sides = {
+        {"ours", spindora_binary(), held, c.set_up},
+        {"default heap", spindora_binary(), held_default_heap, c.set_up},
+        replay("immediate"),
+        replay("lists"),
+        replay("arrays"),
+    };
+    std::vector<Running> r = start_all(sides);
+    long differ[5] = {0, 0, 0, 0, 0};
+    int tries[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 1; i < r.size(); ++i) differ[i] = picture_difference(r[0], r[i], c.mask_width, &tries[i]);
+    std::printf("\n%s: pictures against ours: default heap %ld pixels differ, replay %ld (try %d), lists %ld, "
+                "arrays %ld\n",
+                c.name, differ[1], differ[2], tries[2], differ[3], differ[4]);
+    std::fflush(stdout);
+    if (differ[2] != 0) {
+      const std::string base = std::string(calls) + "/" + std::to_string(number);
+      window_picture(r[0], c.mask_width).save_ppm(base + ".ours.ppm");
+      window_picture(r[2], c.mask_width).save_ppm(base + ".replay.ppm");
+      fail(std::string(c.name) + ": the replay draws another picture than the program (" +
+           std::to_string(differ[2]) + " pixels differ; " + base + ".ours.ppm and .replay.ppm)");
+    }
+    if (differ[1] != 0) fail(std::string(c.name) + ": the program on the default heap draws another picture");
+    run_rounds(r, rounds, frames);
+    const RatioSpread to_replay = ratio_spread(r[0].wall, r[2].wall);
+    const RatioSpread to_default = ratio_spread(r[0].wall, r[1].wall);
+    std::printf("  ms per frame: ours %.3f, default heap %.3f, replay %.3f, lists %.3f, arrays %.3f\n",
+                median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, median(r[3].wall) * 1e3,
+                median(r[4].wall) * 1e3);
+    std::printf("  ours/replay %s, ours/lists %s, ours/arrays %s, ours/default heap %s\n",
+                spread_text(to_replay).c_str(), spread_text(ratio_spread(r[0].wall, r[3].wall)).c_str(),
+                spread_text(ratio_spread(r[0].wall, r[4].wall)).c_str(), spread_text(to_default).c_str());
+    std::printf("  replay/lists %s, replay/arrays %s (immediate mode against the best GL 1.1 paths)\n",
+                spread_text(ratio_spread(r[2].wall, r[3].wall)).c_str(),
+                spread_text(ratio_spread(r[2].wall, r[4].wall)).c_str());
+    std::printf("  CPU time (every thread): ours/replay %s, ours/default heap %s; minor page faults per frame: "
+                "ours %.1f, default heap %.1f, replay %.1f\n",
+                spread_text(ratio_spread(r[0].cpu, r[2].cpu)).c_str(),
+                spread_text(ratio_spread(r[0].cpu, r[1].cpu)).c_str(), median(r[0].faults), median(r[1].faults),
+                median(r[2].faults));
     std::fflush(stdout);
     // The goals are set for the gallery's configurations; the single
     // surface and the modeler, whose frames hand little back to the
     // system, are shown for comparison.
     if (std::strncmp(c.name, "gallery", 7) == 0) {
-      goals.push_back({std::string(c.name) + ": ours / replay", to_replay, 0.90});
-      goals.push_back({std::string(c.name) + ": ours / default heap", to_default, 0.90});
+      goals.push_back({std::string(c.name) + ": ours / replay", to_replay.median, 0.90});
+      goals.push_back({std::string(c.name) + ": ours / default heap", to_default.median, 0.90});
     }
   }
 
   if (only == 0 || only == 7 || only == 8) {
-    std::printf("\n%-26s %8s %8s %11s %11s\n", "long curves", "130 pts", "500 pts", "500/130", "cpu 500/130");
+    std::printf("\n%-26s %8s %8s %21s %21s\n", "long curves", "130 pts", "500 pts", "500/130 (quartiles)",
+                "cpu 500/130");
   }
   const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
                                                                          {"surface 9", surface_9_with}};
@@ -311,11 +414,11 @@ int run(int argc, char** argv) {
     const std::vector<Side> sides = {{"130 points", spindora_binary(), {}, s.second(130)},
                                      {"500 points", spindora_binary(), {}, s.second(500)}};
     const std::vector<Running> r = measure(sides, rounds, frames);
-    const double ratio = median_ratio(r[1].wall, r[0].wall);
-    std::printf("%-26s %8.3f %8.3f %11.3f %11.3f\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, ratio,
-                median_ratio(r[1].cpu, r[0].cpu));
+    const RatioSpread ratio = ratio_spread(r[1].wall, r[0].wall);
+    std::printf("%-26s %8.3f %8.3f %21s %21s\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3,
+                spread_text(ratio).c_str(), spread_text(ratio_spread(r[1].cpu, r[0].cpu)).c_str());
     std::fflush(stdout);
-    goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio, 2.0});
+    goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio.median, 2.0});
   }
 
   // The heap tables: the gallery and its wire-frame form (the most vertex
@@ -323,8 +426,8 @@ int run(int argc, char** argv) {
   ++number;
   if (only == 0 || only == number) {
     for (const Configuration& c : {configurations[0], configurations[2]}) {
-      std::printf("\n%-32s %8s %11s %11s %8s\n", (std::string("heap, ") + c.name).c_str(), "ms", "/glibc def",
-                  "cpu /def", "faults");
+      std::printf("\n%-32s %8s %21s %21s %8s\n", (std::string("heap, ") + c.name).c_str(), "ms",
+                  "/glibc def (quartiles)", "cpu /def", "faults");
       std::vector<Side> sides;
       for (const HeapChoice& h : heap_choices()) {
         const auto preload = h.env.find("LD_PRELOAD");
@@ -335,8 +438,9 @@ int run(int argc, char** argv) {
       }
       const std::vector<Running> r = measure(sides, rounds, frames);
       for (size_t i = 0; i < sides.size(); ++i) {
-        std::printf("%-32s %8.3f %11.3f %11.3f %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
-                    median_ratio(r[i].wall, r[0].wall), median_ratio(r[i].cpu, r[0].cpu), median(r[i].faults));
+        std::printf("%-32s %8.3f %21s %21s %8.1f\n", sides[i].label.c_str(), median(r[i].wall) * 1e3,
+                    spread_text(ratio_spread(r[i].wall, r[0].wall)).c_str(),
+                    spread_text(ratio_spread(r[i].cpu, r[0].cpu)).c_str(), median(r[i].faults));
       }
       std::fflush(stdout);
     }

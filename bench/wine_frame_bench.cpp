@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
 
   XServer x(1024, 768);
   if (!x.ok()) fail("no Xvfb");
-  std::printf("gallery, 800 x 600 window, %s; %d rounds of %.0f s each\n",
-              getenv("LP_NUM_THREADS") ? "LP_NUM_THREADS set" : "llvmpipe's default threads", rounds, seconds);
+  const char* threads = getenv("LP_NUM_THREADS");
+  std::printf("gallery, 800 x 600 window, LP_NUM_THREADS=%s; %d rounds of %.0f s each\n",
+              threads ? threads : "(unset: llvmpipe's default threads)", rounds, seconds);
   std::vector<double> ratios;
   for (int round = 1; round <= rounds; ++round) {
     double sdl = 0, wine = 0;
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
                 round, sdl, 1000 / sdl, wine, 1000 / wine, ratio);
     std::fflush(stdout);
   }
-  std::printf("median Wine/SDL frame time: %.2f\n", median(ratios));
+  const double low = *std::min_element(ratios.begin(), ratios.end());
+  const double high = *std::max_element(ratios.begin(), ratios.end());
+  std::printf("Wine/SDL frame time: median %.2f, rounds %.2f-%.2f\n", median(ratios), low, high);
   return 0;
 }

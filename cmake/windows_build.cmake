@@ -1,6 +1,7 @@
 # spindora.exe, cross-built with mingw-w64 (Release, as shipped) inside the
 # Linux build, for the tests and benchmarks that run it under Wine (with the
-# tests' Windows tool, box_text.exe). Defines
+# tests' Windows tools: box_text.exe, exe_resources.exe, window_info.exe,
+# shortcut_info.exe). Defines
 # the target spindora_win32 and WIN32_BUILD_DIR; mingw-w64 and Wine must be
 # there (scripts/ensure_packages.sh test installs them).
 include_guard(GLOBAL)
@@ -16,4 +17,5 @@ ExternalProject_Add(spindora_win32
     -DCMAKE_BUILD_TYPE=Release -DSPINDORA_WERROR=${SPINDORA_WERROR} -DSPINDORA_WINE_TOOLS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${WIN32_BUILD_DIR}/spindora.exe ${WIN32_BUILD_DIR}/box_text.exe)
+  BUILD_BYPRODUCTS ${WIN32_BUILD_DIR}/spindora.exe ${WIN32_BUILD_DIR}/box_text.exe
+    ${WIN32_BUILD_DIR}/exe_resources.exe ${WIN32_BUILD_DIR}/window_info.exe ${WIN32_BUILD_DIR}/shortcut_info.exe)

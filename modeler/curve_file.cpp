@@ -4,9 +4,11 @@
 #include "modeler/curve_file.h"
 
 #include <algorithm>
-#include <cmath>
+#include <charconv>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -110,6 +112,22 @@ std::string text_fault(Line line) {
   return std::string();
 }
 
+// The float nearest to the unsigned decimal text [begin, end) (digits with
+// an optional point), whatever the C locale says the point is. Where the
+// C++ library cannot convert floating-point text itself (emscripten's), the
+// classic locale's stream does.
+bool decimal_to_float(const char* begin, const char* end, float* value) {
+#if defined(__cpp_lib_to_chars)
+  const auto result = std::from_chars(begin, end, *value, std::chars_format::fixed);
+  return result.ec == std::errc() && result.ptr == end;
+#else
+  std::istringstream stream(std::string(begin, end));
+  stream.imbue(std::locale::classic());
+  stream >> *value;
+  return !stream.fail() && stream.peek() == std::char_traits<char>::eof();
+#endif
+}
+
 // A decimal number without exponent: an optional sign, digits, and an
 // optional fraction ("7", "-0.5", "12.", ".25"). False if the token is not
 // of that form.
@@ -129,17 +147,8 @@ bool parse_number(const char* text, size_t length, float* value) {
     while (i < length && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
   }
   if (i != length || digits == 0) return false;
-  // The token is now plain digits and a point, which strtof reads in the C
-  // locale the program keeps, rounded to the nearest float. A number too
-  // large for a float, or a nonzero one too small to be anything but zero,
-  // is not taken.
-  char plain[max_number_length + 1];
-  std::memcpy(plain, text + start, length - start);
-  plain[length - start] = '\0';
-  char* end = nullptr;
-  const float magnitude = std::strtof(plain, &end);
-  if (end != plain + (length - start) || std::isinf(magnitude)) return false;
-  if (magnitude == 0.0f && std::strpbrk(plain, "123456789")) return false;
+  float magnitude = 0.0f;
+  if (!decimal_to_float(text + start, text + length, &magnitude)) return false;
   *value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -188,16 +197,25 @@ bool parse_point(Line line, Vec3f* point, std::string* reason) {
 }
 
 // The shortest fixed-point text that reads back as exactly v.
-// Fewer decimals always make a shorter text, and printf rounds to the
-// nearest at each count, so the first count that reads back is the answer
-// (a float needs at most 149 decimals).
 void append_number(std::string* out, float v) {
-  char text[256];
-  for (int decimals = 0; decimals <= 149; ++decimals) {
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
-    if (std::strtof(text, nullptr) == v) break;
+#if defined(__cpp_lib_to_chars)
+  char text[128];
+  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+  out->append(text, result.ptr);
+#else
+  // The fewest digits after the point that read back as v.
+  std::string text;
+  for (int digits = 0; digits <= 60; ++digits) {
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << std::fixed << std::setprecision(digits) << v;
+    text = stream.str();
+    float back = 0.0f;
+    const char* begin = text.c_str() + (text[0] == '-' ? 1 : 0);
+    if (decimal_to_float(begin, text.c_str() + text.size(), &back) && (text[0] == '-' ? -back : back) == v) break;
   }
   out->append(text);
+#endif
 }
 
 }  // namespace

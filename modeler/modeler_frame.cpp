@@ -141,9 +141,17 @@ void draw_modeler_frame() {
   glClear(GL_COLOR_BUFFER_BIT);
   glLoadIdentity();
 
-  // Screen coordinates, as the editor positions are defined; the modeler
-  // never recentres the cursor while it edits.
-  platform_get_cursor(&cursor_pos[0], &cursor_pos[1]);
+  // Points of the 800 x 600 screen, as the editor positions are defined,
+  // read from the pointer's pixel in whatever size the window has; the
+  // modeler never recentres the cursor while it edits.
+  int client_x = 0;
+  int client_y = 0;
+  platform_get_cursor(&client_x, &client_y);
+  int x = 0;
+  int y = 0;
+  client_to_screen_point(client_x, client_y, view_width, view_height, &x, &y);
+  cursor_pos[0] = x;
+  cursor_pos[1] = y;
 
   // Drawn before the colour is set: it takes the colour the last frame left,
   // which is always white.

@@ -100,6 +100,13 @@ const char* platform_last_error();
 bool platform_register_class();
 bool platform_unregister_class();
 
+// The display's scale factor as a whole number, 1 on an ordinary display:
+// the desktop's own setting where there is one (X11: GDK_SCALE, else
+// Xft.dpi / 96; Win32: the screen's DPI / 96), lowered until an 800 x 600
+// client area that many times as large fits the screen. Needs the video
+// system (after platform_register_class).
+int platform_display_scale();
+
 // Full-screen: a borderless window over the changed display mode, width x
 // height. Windowed: a normal window whose client area is width x height at
 // the screen origin. Null on failure.

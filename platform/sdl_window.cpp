@@ -7,8 +7,12 @@
 // format is asked for only after that. So the window is first made without
 // GL; setting the pixel format makes it again, hidden still, as a GL window
 // with the attributes of the request, and the handle keeps pointing at it.
+// Whether that GL window exists is kept here: SDL's own OpenGL flag cannot
+// tell, since some backends (Wayland) give it to every window.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/platform.h"
@@ -20,6 +24,7 @@ struct PlatformWindow {
   int width = 0;
   int height = 0;
   Uint32 flags = 0;  // without SDL_WINDOW_OPENGL
+  bool gl_window = false;  // the pixel format has been set: this is the GL window
   PixelFormatRequest format = {};  // the request the GL window was made with
 };
 
@@ -95,12 +100,83 @@ int bits_distance(const SDL_DisplayMode& mode, int bits) {
   return d < 0 ? -d : d;
 }
 
+// A whole-number factor from a dots-per-inch figure: 96 is 1, and a factor
+// counts from three quarters of the way to it (144 dpi stays 1, 168 is 2).
+int factor_from_dpi(double dpi) {
+  if (!(dpi > 0)) return 1;
+  int factor = static_cast<int>(dpi / 96.0 + 0.25);
+  return factor < 1 ? 1 : factor;
+}
+
+// GDK_SCALE, the desktop's whole-number factor; 0 when unset or not one.
+int gdk_scale() {
+  const char* value = SDL_getenv("GDK_SCALE");
+  if (!value || !value[0]) return 0;
+  char* end = nullptr;
+  long factor = std::strtol(value, &end, 10);
+  return (*end == '\0' && factor >= 1 && factor <= 16) ? static_cast<int>(factor) : 0;
+}
+
+// Xft.dpi from the X server's resource database (the RESOURCE_MANAGER
+// string that xrdb sets); 0 when there is none. libX11 is the one SDL's own
+// X11 backend loads, so it is opened here the same way instead of linked.
+double xft_dpi() {
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!x11) return 0;
+  typedef void* (*OpenDisplay)(const char*);
+  typedef char* (*ResourceString)(void*);
+  typedef int (*CloseDisplay)(void*);
+  auto open_display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+  auto resource_string = reinterpret_cast<ResourceString>(dlsym(x11, "XResourceManagerString"));
+  auto close_display = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+  double dpi = 0;
+  void* display = (open_display && resource_string && close_display) ? open_display(nullptr) : nullptr;
+  if (display) {
+    // Lines of "name:\tvalue"; the name may have blanks around it.
+    const char* line = resource_string(display);
+    while (line && *line) {
+      const char* end = SDL_strchr(line, '\n');
+      size_t length = end ? static_cast<size_t>(end - line) : SDL_strlen(line);
+      std::string entry(line, length);
+      size_t colon = entry.find(':');
+      if (colon != std::string::npos) {
+        std::string name = entry.substr(0, colon);
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (name == "Xft.dpi") dpi = std::strtod(entry.c_str() + colon + 1, nullptr);
+      }
+      line = end ? end + 1 : nullptr;
+    }
+    close_display(display);
+  }
+  dlclose(x11);
+  return dpi;
+}
+
 }  // namespace
 
 const char* platform_last_error() { return last_error; }
 
+int platform_display_scale() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  int factor = 1;
+  if (driver && SDL_strcmp(driver, "x11") == 0) {
+    factor = gdk_scale();
+    if (factor == 0) factor = factor_from_dpi(xft_dpi());
+  }
+  // An 800 x 600 client area that many times as large must fit the screen.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (factor > 1 && (800 * factor > usable.w || 600 * factor > usable.h)) --factor;
+  }
+  return factor;
+}
+
 bool platform_register_class() {
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A full-screen window that loses the focus (Alt+Tab, a click elsewhere)
+  // is minimized, and the desktop's own mode comes back with it; a window
+  // stays where it is. SDL reads the hint at every focus change.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     remember_no_display(SDL_GetError());
     return false;
@@ -236,7 +312,7 @@ bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRe
     remember_error("no such pixel format");
     return false;
   }
-  if (SDL_GetWindowFlags(window->window) & SDL_WINDOW_OPENGL) {
+  if (window->gl_window) {
     remember_error("the window's pixel format is already set");
     return false;
   }
@@ -253,12 +329,13 @@ bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRe
   SDL_DestroyWindow(window->window);
   window->window = gl_window;
   sdl_cursor_window(gl_window);
+  window->gl_window = true;
   window->format = *request;
   return true;
 }
 
 RenderContext platform_create_context(DeviceContext dc) {
-  if (!dc || !(SDL_GetWindowFlags(sdl_window(dc)) & SDL_WINDOW_OPENGL)) {
+  if (!dc || !render_window(dc)->gl_window) {
     remember_error("no pixel format has been set");
     return nullptr;
   }

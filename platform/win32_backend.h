@@ -9,7 +9,7 @@
 
 #include <string>
 
-// UTF-8 text to UTF-16 and back (win32_read_file.cpp). An invalid or empty
+// UTF-8 text to UTF-16 and back (win32_files.cpp). An invalid or empty
 // input gives an empty result.
 std::wstring win32_wide(const char* utf8);
 std::string win32_utf8(const wchar_t* text);
@@ -32,7 +32,12 @@ void win32_cursor_window_gone();
 
 // Keeps the reason of a failed call for platform_last_error(): the call's
 // name and the system's text of GetLastError(), e.g.
-// "CreateWindowExA: Invalid window handle. (error 1400)".
+// "CreateWindowExA: Invalid window handle. (error 1400)", or that it gave
+// none. The caller clears the error (SetLastError) before the call.
 void win32_remember_failure(const char* call);
 // Keeps a reason given as text.
 void win32_remember_reason(const char* reason);
+// The render window's focus or size changed: a full-screen window that lost
+// the focus minimizes and gives the desktop its mode back; active and shown
+// again it takes the full-screen mode again.
+void win32_full_screen_activation(HWND window, bool active, bool minimized);

@@ -5,6 +5,19 @@
 // mode of its own: a look confines the pointer to the client area with
 // ClipCursor and puts it back at the client centre after each read of its
 // motion, so the motion never runs into the edge of the window.
+//
+// A read just after SetCursorPos can still report where the pointer was
+// before it (Wine updates the position from the X server's events, and an
+// event from before the warp may be handled after it, tens of milliseconds
+// later): the view would turn once by the whole distance. The position from
+// before the last warp is kept until a read shows the pointer has moved on
+// from both it and the warp's point; until then, a read of exactly that
+// position is taken for the warp's point. A look's first warp takes the
+// pointer from wherever it was (where a window opened under it, say), and
+// what Wine reports late then need not be exactly the position read before
+// it: for a quarter of a second after a look starts, every read is taken
+// for the warp's point. (The pointer is hidden and held in the window; a
+// look that starts with the focus seldom starts with a moving mouse.)
 #include "platform/cursor_mode.h"
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
@@ -35,6 +48,8 @@ class Win32Backend : public CursorBackend {
     }
     confine();
     recentre();
+    settle_until_ = GetTickCount() + settle_ms;
+    settling_ = true;
   }
   void show_pointer(bool show) override {
     // ShowCursor keeps a count; only its sign matters here.
@@ -44,17 +59,22 @@ class Win32Backend : public CursorBackend {
   }
   void warp(int x, int y) override {
     if (!win32_render_window) return;
+    const POINT before = client_position();
     const POINT point = screen_point(x, y);
     SetCursorPos(point.x, point.y);
     reference_ = POINT{x, y};
+    if (before.x != x || before.y != y) {
+      before_warp_ = before;
+      watching_ = true;
+    }
   }
   void position(int* x, int* y) override {
-    const POINT point = client_position();
+    const POINT point = current_position();
     *x = static_cast<int>(point.x);
     *y = static_cast<int>(point.y);
   }
   void motion(int* dx, int* dy) override {
-    const POINT point = client_position();
+    const POINT point = current_position();
     *dx = static_cast<int>(point.x - reference_.x);
     *dy = static_cast<int>(point.y - reference_.y);
     if (captured_) {
@@ -77,6 +97,7 @@ class Win32Backend : public CursorBackend {
   void window_gone() {
     if (captured_) ClipCursor(nullptr);
     captured_ = false;
+    watching_ = false;
   }
 
  private:
@@ -85,6 +106,20 @@ class Win32Backend : public CursorBackend {
     if (win32_render_window && GetCursorPos(&point)) ScreenToClient(win32_render_window, &point);
     return point;
   }
+  // The position, with a late report of the one from before the last warp
+  // read as the warp's point (see the top of the file).
+  POINT current_position() {
+    const POINT point = client_position();
+    if (settling_ && captured_) {
+      if (static_cast<LONG>(GetTickCount() - settle_until_) < 0) return reference_;
+      settling_ = false;
+    }
+    if (!watching_ || same(point, reference_)) return point;
+    if (same(point, before_warp_)) return reference_;
+    watching_ = false;  // moved on: the old report can no longer come
+    return point;
+  }
+  static bool same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
   void confine() {
     const RECT clip = client_on_screen();
     ClipCursor(&clip);
@@ -98,6 +133,11 @@ class Win32Backend : public CursorBackend {
   bool captured_ = false;
   bool shown_ = true;
   POINT reference_ = {0, 0};  // client point the next motion is measured from
+  POINT before_warp_ = {0, 0};  // where the pointer was before the last warp
+  bool watching_ = false;       // a late report of before_warp_ may still come
+  static const DWORD settle_ms = 250;
+  DWORD settle_until_ = 0;  // GetTickCount() when a look's start has settled
+  bool settling_ = false;
 };
 
 Win32Backend backend;

@@ -48,6 +48,7 @@ LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPA
   switch (message) {
     case WM_ACTIVATE:
       win32_cursor_focus(window_state.focused && !window_state.minimized);
+      win32_full_screen_activation(window, window_state.focused, window_state.minimized);
       break;
     case WM_MBUTTONDOWN:
       SetCapture(window);
@@ -58,8 +59,15 @@ LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_DROPFILES:
       queue_dropped_files(reinterpret_cast<HDROP>(wparam));
       return 0;
-    case WM_MOVE:
     case WM_SIZE:
+      // Minimizing may come before the window loses the activation, or
+      // without it (with no other window to activate): the minimized window
+      // lets the pointer go here, before the confinement could follow it.
+      win32_cursor_focus(window_state.focused && !window_state.minimized);
+      win32_cursor_window_moved();
+      win32_full_screen_activation(window, window_state.focused, window_state.minimized);
+      break;
+    case WM_MOVE:
       win32_cursor_window_moved();
       break;
     default:
@@ -111,6 +119,11 @@ void win32_remember_reason(const char* reason) { std::snprintf(last_error, sizeo
 
 void win32_remember_failure(const char* call) {
   const DWORD error = GetLastError();
+  if (error == ERROR_SUCCESS) {
+    // The call failed without saying why.
+    std::snprintf(last_error, sizeof last_error, "%s failed without a reason", call);
+    return;
+  }
   char reason[256] = "";
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                                 reason, sizeof reason, nullptr);

@@ -14,34 +14,18 @@
 
 #include "platform/user_file_record.h"
 #include "platform/user_files.h"
+#include "platform/win32_backend.h"
 
 namespace {
 
 // FOLDERID_Documents, spelled out so that no GUID library is linked.
 const GUID documents_folder_id = {0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}};
 
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
-}
-
-std::string narrow(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
 std::string system_text(DWORD code) {
   wchar_t* message = nullptr;
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::string text = message ? narrow(message) : std::string();
+  std::string text = message ? win32_utf8(message) : std::string();
   if (message) LocalFree(message);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
     text.pop_back();
@@ -67,7 +51,7 @@ bool make_folders(const std::string& folder, std::string* error) {
     if (i != folder.size() && !is_separator(folder[i])) continue;
     const std::string part = folder.substr(0, i);
     if (part.size() <= 2 && part.back() == ':') continue;
-    const std::wstring w = wide(part);
+    const std::wstring w = win32_wide(part.c_str());
     const DWORD attributes = GetFileAttributesW(w.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) continue;
     if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -78,7 +62,7 @@ bool make_folders(const std::string& folder, std::string* error) {
       return false;
     }
   }
-  const DWORD attributes = GetFileAttributesW(wide(folder).c_str());
+  const DWORD attributes = GetFileAttributesW(win32_wide(folder.c_str()).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     *error = reason("make the folder", folder, GetLastError());
     return false;
@@ -95,7 +79,7 @@ bool make_folders(const std::string& folder, std::string* error) {
 bool platform_output_folder(std::string* folder, std::string* error) {
   const wchar_t* override_dir = _wgetenv(L"SPINDORA_OUTPUT_DIR");
   if (override_dir && *override_dir) {
-    *folder = narrow(override_dir);
+    *folder = win32_utf8(override_dir);
   } else {
     wchar_t* documents = nullptr;
     const HRESULT result = SHGetKnownFolderPath(documents_folder_id, KF_FLAG_CREATE, nullptr, &documents);
@@ -104,7 +88,7 @@ bool platform_output_folder(std::string* folder, std::string* error) {
       *error = "cannot find the Documents folder: " + system_text(static_cast<DWORD>(result));
       return false;
     }
-    *folder = narrow(documents) + "\\Spindora";
+    *folder = win32_utf8(documents) + "\\Spindora";
     CoTaskMemFree(documents);
   }
   while (folder->size() > 3 && is_separator(folder->back())) folder->pop_back();
@@ -115,7 +99,7 @@ const char folder_separator = '\\';
 
 NameTaken take_name(const std::string& path, const std::string& folder, std::string* error) {
   HANDLE handle =
-      CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(win32_wide(path.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     CloseHandle(handle);
     return NameTaken::made;
@@ -135,7 +119,7 @@ std::string local_time_stamp() {
   return stamp;
 }
 
-void platform_remove_file(const std::string& path) { DeleteFileW(wide(path).c_str()); }
+void platform_remove_file(const std::string& path) { DeleteFileW(win32_wide(path.c_str()).c_str()); }
 
 bool flush_user_file(UserFile* file) {
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
@@ -159,7 +143,7 @@ namespace {
 void discard(UserFile* file) {
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
   if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  DeleteFileW(wide(file->temporary).c_str());
+  DeleteFileW(win32_wide(file->temporary.c_str()).c_str());
   delete file;
 }
 
@@ -181,7 +165,7 @@ UserFile* user_file_begin(const std::string& path, std::string* error) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     file->temporary = folder + "\\." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
                       std::to_string(attempt) + ".part";
-    HANDLE handle = CreateFileW(wide(file->temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE handle = CreateFileW(win32_wide(file->temporary.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_HIDDEN, nullptr);
     file->handle = reinterpret_cast<intptr_t>(handle);
     if (handle != INVALID_HANDLE_VALUE) return file;
@@ -203,8 +187,8 @@ bool user_file_commit(UserFile* file, std::string* error) {
     CloseHandle(reinterpret_cast<HANDLE>(file->handle));
     file->handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
     // The temporary file was hidden; the kept one is not.
-    SetFileAttributesW(wide(file->temporary).c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExW(wide(file->temporary).c_str(), wide(file->target).c_str(),
+    SetFileAttributesW(win32_wide(file->temporary.c_str()).c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!MoveFileExW(win32_wide(file->temporary.c_str()).c_str(), win32_wide(file->target.c_str()).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       file->failed = true;
       file->failure = reason("write", file->target, GetLastError());

@@ -1,11 +1,17 @@
 // The render window on Win32, WGL and GDI: the window class "OpenGL", the
 // display-mode change, the window in its two forms, its own device context,
-// the pixel format and the WGL rendering context. Result codes pass straight
-// through: ChangeDisplaySettingsA's results are the DISPLAY_* values.
+// the pixel format and the WGL rendering context. The class carries the
+// program's icon (a resource of the exe) for the title bar and the taskbar.
+// Result codes pass straight through: ChangeDisplaySettingsA's results are
+// the DISPLAY_* values. Each call whose failure is reported starts with the
+// thread's error cleared: many calls fail without setting it, and the code
+// left over from an earlier call (which had nothing to do with the step) would
+// be reported as the step's reason.
 #include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
+#include "platform/win32_resources.h"
 
 #include <shellapi.h>
 
@@ -14,6 +20,12 @@ HWND win32_render_window = nullptr;
 namespace {
 
 const char* const class_name = "OpenGL";
+
+// The full-screen mode granted, while it is in force or given back to the
+// desktop because the window lost the focus.
+DEVMODEA full_screen_mode = {};
+bool full_screen_mode_set = false;
+bool mode_given_back = false;
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 HWND hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
@@ -44,18 +56,30 @@ void no_swap_interval() {
   if (proc) reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(proc))(0);
 }
 
+// The program's own icon at the size the system asks for (SM_CXICON for
+// Alt+Tab and the taskbar, SM_CXSMICON for the title bar): picked from the
+// icon group's sizes rather than scaled from one.
+HICON program_icon(int width_metric, int height_metric) {
+  return static_cast<HICON>(LoadImageA(instance(), MAKEINTRESOURCEA(SPINDORA_ICON), IMAGE_ICON,
+                                       GetSystemMetrics(width_metric), GetSystemMetrics(height_metric),
+                                       LR_DEFAULTCOLOR));
+}
+
 }  // namespace
 
 bool platform_register_class() {
-  WNDCLASSA window_class = {};
+  WNDCLASSEXA window_class = {};
+  window_class.cbSize = sizeof window_class;
   window_class.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
   window_class.lpfnWndProc = win32_window_proc;
   window_class.hInstance = instance();
-  window_class.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WINLOGO));
+  window_class.hIcon = program_icon(SM_CXICON, SM_CYICON);
+  window_class.hIconSm = program_icon(SM_CXSMICON, SM_CYSMICON);
   window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   window_class.lpszClassName = class_name;
-  if (RegisterClassA(&window_class)) return true;
-  win32_remember_failure("RegisterClassA");
+  SetLastError(ERROR_SUCCESS);
+  if (RegisterClassExA(&window_class)) return true;
+  win32_remember_failure("RegisterClassExA");
   return false;
 }
 
@@ -69,7 +93,11 @@ int platform_change_display(int width, int height, int bits) {
   mode.dmBitsPerPel = static_cast<DWORD>(bits);
   mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   LONG result = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
-  if (result != DISP_CHANGE_SUCCESSFUL) {
+  if (result == DISP_CHANGE_SUCCESSFUL) {
+    full_screen_mode = mode;
+    full_screen_mode_set = true;
+    mode_given_back = false;
+  } else {
     char reason[128];
     std::snprintf(reason, sizeof reason, "ChangeDisplaySettingsA(%dx%dx%d) returned %ld", width, height, bits,
                   static_cast<long>(result));
@@ -78,13 +106,49 @@ int platform_change_display(int width, int height, int bits) {
   return static_cast<int>(result);
 }
 
-void platform_restore_display() { ChangeDisplaySettingsA(nullptr, 0); }
+void platform_restore_display() {
+  full_screen_mode_set = false;
+  mode_given_back = false;
+  ChangeDisplaySettingsA(nullptr, 0);
+}
+
+void win32_full_screen_activation(HWND window, bool active, bool minimized) {
+  if (!full_screen_mode_set || window != win32_render_window) return;
+  if (!active && !minimized && !mode_given_back) {
+    // Another program took the focus: out of its way, with the desktop's
+    // own mode back.
+    mode_given_back = true;
+    ShowWindow(window, SW_MINIMIZE);
+    ChangeDisplaySettingsA(nullptr, 0);
+  } else if (active && !minimized && mode_given_back) {
+    mode_given_back = false;
+    ChangeDisplaySettingsA(&full_screen_mode, CDS_FULLSCREEN);
+  }
+}
+
+// The screen's DPI as Windows gives it to a DPI-aware program (one that is
+// not declares 96 and is stretched by Windows instead): 96 is factor 1, and
+// a factor counts from three quarters of the way to it (144 stays 1, 168 is
+// 2). The client area that many times 800 x 600 must fit the work area.
+int platform_display_scale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  int factor = static_cast<int>(dpi / 96.0 + 0.25);
+  if (factor < 1) factor = 1;
+  RECT work = {0, 0, 0, 0};
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    while (factor > 1 && (800 * factor > work.right - work.left || 600 * factor > work.bottom - work.top)) --factor;
+  }
+  return factor;
+}
 
 WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
   const DWORD ex_style = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
   const DWORD style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
   RECT rect = {0, 0, width, height};
   AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  SetLastError(ERROR_SUCCESS);
   HWND window = CreateWindowExA(ex_style, class_name, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance(), nullptr);
   if (!window) {
@@ -120,6 +184,7 @@ void platform_client_size(WindowHandle window, int* width, int* height) {
 }
 
 DeviceContext platform_get_dc(WindowHandle window) {
+  SetLastError(ERROR_SUCCESS);
   HDC dc = GetDC(hwnd(window));
   if (!dc) win32_remember_failure("GetDC");
   return reinterpret_cast<DeviceContext>(dc);
@@ -129,6 +194,7 @@ bool platform_release_dc(WindowHandle window, DeviceContext dc) { return Release
 
 int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
   const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
+  SetLastError(ERROR_SUCCESS);
   int format = ChoosePixelFormat(hdc(dc), &pfd);
   if (format == 0) win32_remember_failure("ChoosePixelFormat");
   return format;
@@ -136,18 +202,21 @@ int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* req
 
 bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
   const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
+  SetLastError(ERROR_SUCCESS);
   if (SetPixelFormat(hdc(dc), format, &pfd)) return true;
   win32_remember_failure("SetPixelFormat");
   return false;
 }
 
 RenderContext platform_create_context(DeviceContext dc) {
+  SetLastError(ERROR_SUCCESS);
   HGLRC context = wglCreateContext(hdc(dc));
   if (!context) win32_remember_failure("wglCreateContext");
   return reinterpret_cast<RenderContext>(context);
 }
 
 bool platform_make_current(DeviceContext dc, RenderContext context) {
+  SetLastError(ERROR_SUCCESS);
   if (!wglMakeCurrent(hdc(dc), hglrc(context))) {
     if (context) win32_remember_failure("wglMakeCurrent");
     return false;

@@ -3,18 +3,27 @@
 // moving the pen 11 units to the right. Text is one glCallLists per string;
 // print_overlay draws over the 3-D scene in a screen projection of its own,
 // print_in_place draws in whatever projection is current.
+//
+// Text keeps its place and the shape of its glyphs at any window size: the
+// grid is counted from the top-left corner in pixels of the viewport, each
+// glyph pixel text_scale pixels wide and high (1 on an ordinary display, the
+// display's whole-number factor on a dense one), never stretched. At the
+// designed 800 x 600 and factor 1 both routines make exactly the calls they
+// make there.
 #include "render/font.h"
 
 #include <GL/gl.h>
 
 #include <cstring>
 
+#include "render/projection.h"
 #include "render/textures.h"
 #include "state/screen.h"
 
 // 0 while no lists exist: before the first build_font and after delete_font.
 // glGenLists never hands out 0 as a list name.
 unsigned font_base = 0;
+int text_scale = 1;
 
 namespace {
 
@@ -27,6 +36,8 @@ constexpr int row_height = 16;
 constexpr int top_row_y = screen_height - row_height;  // 584
 int grid_x(int column) { return 11 * column; }
 int grid_y(int row) { return top_row_y - row_height * row; }
+
+double scale() { return text_scale > 1 ? text_scale : 1; }
 
 // Set 0 is glyphs 0-127, set 1 glyphs 128-255; a code c shows glyph
 // c - 32 + 128 * set. Any set above 1 counts as 1.
@@ -90,15 +101,19 @@ void delete_font() {
 }
 
 void print_overlay(int column, int row, const char* text, int set) {
+  // The screen projection covers the viewport in glyph pixels, so the grid's
+  // distance from the top edge is what it is on the 800 x 600 screen.
+  const double right = view_width / scale();
+  const double top = view_height / scale();
   const float x = static_cast<float>(grid_x(column));
-  const float y = static_cast<float>(grid_y(row));
+  const float y = static_cast<float>(top - screen_height + grid_y(row));
   start_blending();
   glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
   glDisable(GL_DEPTH_TEST);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0.0, screen_width, 0.0, screen_height, -1.0, 1.0);
+  glOrtho(0.0, right, 0.0, top, -1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
@@ -114,12 +129,21 @@ void print_overlay(int column, int row, const char* text, int set) {
 }
 
 void print_in_place(int column, int row, const char* text, int set) {
-  const float x = static_cast<float>(grid_x(column));
-  const float y = static_cast<float>(grid_y(row));
+  // The current projection is the editor plane, 800 x 600 units stretched
+  // over the viewport. The text's point stands (x + 1, 600 - y) pixels from
+  // the top-left corner at the designed size; here it stands that many glyph
+  // pixels away, and a scale undoes the stretch for the glyphs themselves.
+  const double units_x = screen_width / static_cast<double>(view_width > 0 ? view_width : 1);
+  const double units_y = screen_height / static_cast<double>(view_height > 0 ? view_height : 1);
+  const double grow_x = scale() * units_x;
+  const double grow_y = scale() * units_y;
+  const float x = static_cast<float>(-1.0 + (grid_x(column) + 1) * grow_x);
+  const float y = static_cast<float>(screen_height - (screen_height - grid_y(row)) * grow_y);
   start_blending();
   // The model-view is reset, not restored: it is left at the end of the text.
   glLoadIdentity();
   glTranslatef(x, y, 0.0f);
+  if (grow_x != 1.0 || grow_y != 1.0) glScalef(static_cast<float>(grow_x), static_cast<float>(grow_y), 1.0f);
   call_glyphs(text, set);
   glDisable(GL_BLEND);
 }

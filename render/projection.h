@@ -1,5 +1,6 @@
-// The two projections of the frames, and the size they are given while the
-// render window is open.
+// The two projections of the frames, the size they are given while the
+// render window is open, and the map from the window's pixels to the
+// modeler's 800 x 600 screen.
 #pragma once
 
 // The 3-D perspective: 45 degrees, near 0.1, far 100.
@@ -9,3 +10,14 @@ void resize_editor_ortho(int width, int height);
 // The size the projections get while the window is open: its client area in
 // a window, the display mode's 800 x 600 in full screen.
 void render_area_size(int& width, int& height);
+
+// The viewport the last projection was set for (a height of 0 counted as
+// 1); 800 x 600 until one is set. The print routines lay text out in it.
+extern int view_width;
+extern int view_height;
+
+// A pointer position in pixels of a width x height client area, as the
+// point of the 800 x 600 screen drawn there: the editor plane is stretched
+// over the whole viewport, so the point maps back through the same stretch
+// and lands under the pointer. At 800 x 600 every pixel is its own point.
+void client_to_screen_point(int client_x, int client_y, int width, int height, int* x, int* y);

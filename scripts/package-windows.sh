@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
 # Builds the Windows program with mingw-w64 and packs what a Windows user
-# needs into one zip:
-#   scripts/package-windows.sh        -> dist/spindora-windows-x64.zip
-#   scripts/package-windows.sh ZIP    -> ZIP
+# needs into a zip and an installer:
+#   scripts/package-windows.sh            -> dist/spindora-windows-x64.zip
+#                                            dist/spindora-setup-x64.exe
+#   scripts/package-windows.sh ZIP SETUP  -> ZIP and SETUP
 # (SPINDORA_WINDOWS_BUILD names the build folder, build-windows by default;
 # the tests pass the one they have built already.)
-# The zip holds spindora/spindora.exe (libgcc and libstdc++ linked in, so it
-# needs only the DLLs every Windows has), spindora/data/, README.md and
-# CREDITS.txt. The program reads data/ from its working directory, which is
-# its own folder when it is started from Explorer.
+# Both hold spindora.exe (libgcc and libstdc++ linked in, so it needs only
+# the DLLs every Windows has), data\, README.txt and CREDITS.txt (plain text
+# with Windows line ends): the zip in a folder spindora\, the installer
+# (NSIS, packaging/windows/spindora.nsi) in the install folder. The program
+# reads data\ from its working directory, which is its own folder when it
+# is started from Explorer or from the installer's shortcut.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-if ! command -v x86_64-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
-  ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
+if { ! command -v x86_64-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
+  ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; } || ! command -v makensis >/dev/null 2>&1; then
   scripts/ensure_packages.sh test
 fi
 command -v zip >/dev/null 2>&1 || { echo "zip is missing: apt-get install zip" >&2; exit 1; }
+command -v makensis >/dev/null 2>&1 || { echo "makensis is missing: apt-get install nsis" >&2; exit 1; }
 
 zip_path=${1:-dist/spindora-windows-x64.zip}
 [[ $zip_path == /* ]] || zip_path=$root/$zip_path
+setup_path=${2:-dist/spindora-setup-x64.exe}
+[[ $setup_path == /* ]] || setup_path=$root/$setup_path
 build=${SPINDORA_WINDOWS_BUILD:-build-windows}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -35,18 +41,27 @@ for dll in $imports; do
   esac
 done
 
+# The one version number, as CMake's project() gives it.
+version=$(cat "$build/version.txt")
+
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/spindora/data"
 cp "$build/spindora.exe" "$stage/spindora/"
 x86_64-w64-mingw32-strip "$stage/spindora/spindora.exe"
 cp data/font.bmp data/earth.bmp "$stage/spindora/data/"
-cp README.md "$stage/spindora/"
-# The credits are README's last section.
-sed -n '/^## Credits/,$p' README.md >"$stage/spindora/CREDITS.txt"
+# Plain text for Notepad: UTF-8 with its byte-order mark, CRLF line ends.
+for text in README.txt CREDITS.txt; do
+  { printf '\xef\xbb\xbf'; sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "packaging/windows/$text"; } \
+    >"$stage/spindora/$text"
+done
 
-mkdir -p "$(dirname "$zip_path")"
-rm -f "$zip_path"
+mkdir -p "$(dirname "$zip_path")" "$(dirname "$setup_path")"
+rm -f "$zip_path" "$setup_path"
 (cd "$stage" && zip -q -r -X "$zip_path" spindora)
 echo "$zip_path:"
 unzip -l "$zip_path"
+
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage/spindora" -DOUTFILE="$setup_path" \
+  packaging/windows/spindora.nsi
+echo "$setup_path: $(stat -c %s "$setup_path") bytes"

@@ -4,3 +4,4 @@
 bool animation_on = true;
 float animation_phase = 0.0f;
 float frames_per_second = 0.0f;
+bool animation_phase_held = false;

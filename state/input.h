@@ -9,7 +9,7 @@
 typedef unsigned char KeyState[256];
 
 extern KeyState keys;
-extern int32_t cursor_pos[2];  // cursor position in client pixels, read once per frame
+extern int32_t cursor_pos[2];  // read once per frame: the look's point in the viewer, the 800 x 600 screen point under the pointer in the modeler
 
 // The key table's writers. A press sets the key at once. A release that comes
 // before any frame has seen its press is held back until one frame has run,

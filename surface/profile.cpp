@@ -74,8 +74,9 @@ bool curve_point(int count, const Vec3f* points, float t, double inner_y_scale, 
 
 // One phase step of 2 / frames_per_second. Before the first measurement the
 // rate is 0 and after an elapsed time of 0 it is infinite; both are taken as a
-// step of zero, so the phase never sees an infinity.
+// step of zero, so the phase never sees an infinity. A held phase never steps.
 void step_phase() {
+  if (animation_phase_held) return;
   const double fps = frames_per_second;
   if (!(fps > 0.0) || std::isinf(fps)) return;
   animation_phase = static_cast<float>(animation_phase + 2.0 / fps);

@@ -16,30 +16,11 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/picture.h"
 
 namespace {
 
-bool blue(Rgb c) { return c.b > 150 && c.r < 80 && c.g < 80; }
 bool text(Rgb c) { return c.r > 100 || c.g > 100 || c.b > 100; }
-
-struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  bool empty() const { return right < 0; }
-};
-
-// The bounding box of the pixels that satisfy pred.
-Box bounds(const Screenshot& s, bool (*pred)(Rgb)) {
-  Box b;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x)
-      if (pred(s.at(x, y))) {
-        b.left = std::min(b.left, x);
-        b.top = std::min(b.top, y);
-        b.right = std::max(b.right, x);
-        b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
 
 // A screen big enough for an 800 x 600 window at (500, 400) with its frame.
 const int screen_w = 1400;

@@ -154,6 +154,74 @@ bool Screenshot::save_ppm(const std::string& path) const {
 // ---- the X server -------------------------------------------------------------
 
 XServer::XServer(int width, int height, int depth, const std::vector<std::string>& options) {
+  char screen[64];
+  std::snprintf(screen, sizeof screen, "%dx%dx%d", width, height, depth);
+  std::vector<std::string> argv = {"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  launch(argv);
+}
+
+std::unique_ptr<XServer> XServer::xorg(const std::string& config, const std::string& log) {
+  std::unique_ptr<XServer> server(new XServer(Launched{}));
+  // No virtual terminal of its own: the server shares whatever it runs on.
+  server->launch({"Xorg", "-config", config, "-logfile", log, "-nolisten", "tcp", "-noreset", "-novtswitch",
+                  "-sharevts"});
+  return server;
+}
+
+namespace {
+
+// The dummy driver's screen: the desktop's 1024 x 768 and an 800 x 600 mode.
+const char* const dummy_config = R"(Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 64000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+  Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1024x768" "800x600"
+    Virtual 1024 768
+  EndSubSection
+EndSection
+)";
+
+}  // namespace
+
+std::unique_ptr<XServer> XServer::dummy_xorg(const std::string& dir) {
+  std::ofstream(dir + "/xorg.conf") << dummy_config;
+  return xorg(dir + "/xorg.conf", dir + "/xorg.log");
+}
+
+std::string current_mode(const std::string& display) {
+  std::string command = "xrandr -d " + display + " --current 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  char line[256] = "";
+  std::string mode;
+  if (std::fgets(line, sizeof line, pipe)) {
+    int w = 0, h = 0;
+    const char* at = std::strstr(line, "current ");
+    if (at && std::sscanf(at, "current %d x %d", &w, &h) == 2) mode = std::to_string(w) + "x" + std::to_string(h);
+  }
+  pclose(pipe);
+  return mode;
+}
+
+// Starts the server (argv[0] found on PATH) on the first free display, which
+// it names through -displayfd, and connects to it.
+void XServer::launch(const std::vector<std::string>& arguments) {
   int fds[2];
   if (pipe(fds) != 0) return;
   pid_ = fork();
@@ -165,13 +233,10 @@ XServer::XServer(int width, int height, int depth, const std::vector<std::string
     dup2(devnull, 2);
     char fd_text[16];
     std::snprintf(fd_text, sizeof fd_text, "%d", fds[1]);
-    char screen[64];
-    std::snprintf(screen, sizeof screen, "%dx%dx%d", width, height, depth);
-    std::vector<const char*> argv = {"Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp",
-                                     "-noreset"};
-    for (const std::string& option : options) argv.push_back(option.c_str());
+    std::vector<const char*> argv = {arguments[0].c_str(), "-displayfd", fd_text};
+    for (size_t i = 1; i < arguments.size(); ++i) argv.push_back(arguments[i].c_str());
     argv.push_back(nullptr);
-    execvp("Xvfb", const_cast<char* const*>(argv.data()));
+    execvp(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(fds[1]);
@@ -423,17 +488,25 @@ bool XServer::start_window_manager() {
   return framed;
 }
 
-void XServer::activate(Window client) {
+// A request about a client window to the window manager, as pagers and
+// task bars send them: a client message to the root window.
+static void send_to_window_manager(Display* display, Window client, const char* type, long l0, long l1, long l2 = 0,
+                                   long l3 = 0) {
   XEvent event = {};
   event.xclient.type = ClientMessage;
   event.xclient.window = client;
-  event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.message_type = XInternAtom(display, type, False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;  // as a pager or task bar asks
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
-  sync();
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+}
+
+void XServer::activate(Window client) {
+  send_to_window_manager(display_, client, "_NET_ACTIVE_WINDOW", 2 /* as a pager or task bar asks */, CurrentTime);
 }
 
 void XServer::minimize(Window client) {
@@ -462,6 +535,24 @@ Window XServer::focus() {
 
 void XServer::move_window(Window client, int x, int y) {
   XMoveWindow(display_, client, x, y);
+  sync();
+}
+
+void XServer::resize_window(Window client, int width, int height) {
+  XResizeWindow(display_, client, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  sync();
+}
+
+void XServer::maximize(Window client) {
+  send_to_window_manager(display_, client, "_NET_WM_STATE", 1 /* add */,
+                         static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                         static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)),
+                         2 /* as a pager or task bar asks */);
+}
+
+void XServer::set_resources(const std::string& text) {
+  XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
   sync();
 }
 

@@ -56,6 +56,12 @@ class XServer {
   // A screen of width x height at depth bits per pixel; options go to Xvfb
   // as they are (for example "-extension", "GLX" for a server without GL).
   XServer(int width = 1024, int height = 768, int depth = 24, const std::vector<std::string>& options = {});
+  // A real Xorg server with the configuration given (the dummy driver's
+  // modes, say), logging to log.
+  static std::unique_ptr<XServer> xorg(const std::string& config, const std::string& log);
+  // Xorg with the dummy driver, whose screen offers the desktop's 1024 x 768
+  // and an 800 x 600 mode; its configuration and log go into dir.
+  static std::unique_ptr<XServer> dummy_xorg(const std::string& dir);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -108,6 +114,13 @@ class XServer {
   void click_close_button(Window client);
   // Asks for the window (with the manager: its frame) at (x, y).
   void move_window(Window client, int x, int y);
+  // Asks for a client area of width x height, as dragging the frame does.
+  void resize_window(Window client, int width, int height);
+  // Asks the window manager to maximize the window (both directions).
+  void maximize(Window client);
+  // Sets the server's resource database (what xrdb -load sets), for
+  // example "Xft.dpi:\t192\n".
+  void set_resources(const std::string& text);
   Window focus();
   // Drops the file at path on a window at root position (x, y), as a file
   // manager does: the X drag-and-drop protocol (XdndEnter, XdndPosition,
@@ -124,6 +137,9 @@ class XServer {
   uint64_t draws_of(const std::string& name);
 
  private:
+  struct Launched {};
+  explicit XServer(Launched) {}
+  void launch(const std::vector<std::string>& argv);
   void drain_events();
   void add_framed_clients(Window frame, std::vector<TopWindow>* out);
   std::unique_ptr<App> window_manager_;
@@ -192,6 +208,9 @@ class App {
   const volatile uint64_t* counter_ = nullptr;
   std::function<uint64_t()> frame_source_;
 };
+
+// The screen's current mode as xrandr reports it, "WxH" ("" if unknown).
+std::string current_mode(const std::string& display);
 
 // Polls pred until it holds or seconds have passed.
 bool wait_until(const std::function<bool()>& pred, double seconds);

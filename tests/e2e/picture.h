@@ -4,6 +4,8 @@
 // Win32 under Wine), which must draw the same picture.
 #pragma once
 
+#include <algorithm>
+
 #include "tests/e2e/harness.h"
 
 // The camera starts 20 units from the gallery, whose surfaces stand 5 units
@@ -33,3 +35,23 @@ inline int lit_pixels(const Screenshot& s, Cell c) { return s.count(c.x, c.y, 2 
 // Where the surface name goes: column 6 of the top row, "cylinder" is 8
 // characters of 11 pixels.
 inline int name_pixels(const Screenshot& s) { return s.count(66, 0, 88, 16, white_text); }
+
+// The smallest rectangle holding every pixel that satisfies pred (empty when
+// none does), in the screenshot's pixels.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+};
+
+inline Box bounds(const Screenshot& s, bool (*pred)(Rgb)) {
+  Box b;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (pred(s.at(x, y))) {
+        b.left = std::min(b.left, x);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}

@@ -210,6 +210,10 @@ void apply(const GlCall& call) {
   } else if (n == "glColor3f" || n == "glColor4f") {
     fake_gl.color = {{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
                       n == "glColor4f" ? static_cast<float>(a[3]) : 1.0f}};
+  } else if (n == "glNormal3f" || n == "glNormal3fv") {
+    fake_gl.normal = {{static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2])}};
+  } else if (n == "glTexCoord2f") {
+    fake_gl.texture_coords = {{static_cast<float>(a[0]), static_cast<float>(a[1])}};
   } else if (n == "glEnable") {
     fake_gl.enabled.insert(static_cast<GLenum>(a[0]));
   } else if (n == "glDisable") {
@@ -423,6 +427,12 @@ void GLAPIENTRY glGetIntegerv(GLenum pname, GLint* params) {
     case GL_VIEWPORT:
       for (int i = 0; i < 4; ++i) params[i] = fake_gl.viewport[i];
       break;
+    case GL_MODELVIEW_STACK_DEPTH: params[0] = static_cast<GLint>(fake_gl.modelview.size()); break;
+    case GL_PROJECTION_STACK_DEPTH: params[0] = static_cast<GLint>(fake_gl.projection.size()); break;
+    case GL_POLYGON_MODE: params[0] = params[1] = static_cast<GLint>(fake_gl.polygon_mode); break;
+    case GL_BLEND_SRC: params[0] = static_cast<GLint>(fake_gl.blend_src); break;
+    case GL_BLEND_DST: params[0] = static_cast<GLint>(fake_gl.blend_dst); break;
+    case GL_LIST_BASE: params[0] = static_cast<GLint>(fake_gl.list_base); break;
     default: params[0] = 0; break;
   }
 }
@@ -433,6 +443,13 @@ void GLAPIENTRY glGetFloatv(GLenum pname, GLfloat* params) {
     for (int i = 0; i < 16; ++i) params[i] = static_cast<GLfloat>(m[i]);
   } else if (pname == GL_CURRENT_COLOR) {
     for (int i = 0; i < 4; ++i) params[i] = fake_gl.color[i];
+  } else if (pname == GL_CURRENT_NORMAL) {
+    for (int i = 0; i < 3; ++i) params[i] = fake_gl.normal[i];
+  } else if (pname == GL_CURRENT_TEXTURE_COORDS) {
+    params[0] = fake_gl.texture_coords[0];
+    params[1] = fake_gl.texture_coords[1];
+    params[2] = 0.0f;
+    params[3] = 1.0f;
   } else {
     params[0] = 0;
   }
@@ -446,6 +463,26 @@ const GLubyte* GLAPIENTRY glGetString(GLenum) {
 
 void GLAPIENTRY gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble z_near, GLdouble z_far) {
   call("gluPerspective", {fovy, aspect, z_near, z_far});
+}
+
+// Vertex arrays (the benchmarks' replay forms): recorded with their sizes,
+// types and strides; the arrays themselves are not read.
+void GLAPIENTRY glEnableClientState(GLenum array) { call("glEnableClientState", {d(array)}); }
+void GLAPIENTRY glDisableClientState(GLenum array) { call("glDisableClientState", {d(array)}); }
+void GLAPIENTRY glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid*) {
+  call("glVertexPointer", {d(size), d(type), d(stride)});
+}
+void GLAPIENTRY glNormalPointer(GLenum type, GLsizei stride, const GLvoid*) {
+  call("glNormalPointer", {d(type), d(stride)});
+}
+void GLAPIENTRY glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid*) {
+  call("glTexCoordPointer", {d(size), d(type), d(stride)});
+}
+void GLAPIENTRY glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid*) {
+  call("glColorPointer", {d(size), d(type), d(stride)});
+}
+void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  call("glDrawArrays", {d(mode), d(first), d(count)});
 }
 
 }  // extern "C"

@@ -36,6 +36,8 @@ struct FakeGl {
   std::vector<Mat4> projection;
   std::vector<Mat4> texture_matrix;
   std::array<float, 4> color = {{1, 1, 1, 1}};
+  std::array<float, 3> normal = {{0, 0, 1}};
+  std::array<float, 2> texture_coords = {{0, 0}};
   std::set<GLenum> enabled;
   GLuint bound_texture = 0;
   GLenum polygon_mode = GL_FILL;

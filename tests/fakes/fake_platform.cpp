@@ -80,6 +80,10 @@ bool platform_destroy_window(WindowHandle) {
 
 void platform_show_window(WindowHandle) { record("show_window"); }
 
+// A question about the display, not a step: not recorded, so that the call
+// sequences of the start-up stay as they are.
+int platform_display_scale() { return fake_platform.display_scale; }
+
 void platform_client_size(WindowHandle, int* width, int* height) {
   record("client_size");
   *width = fake_platform.client_width;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/font.h"
+#include "render/projection.h"
 #include "render/textures.h"
 #include "tests/fakes/fake_gl.h"
 
@@ -74,7 +75,8 @@ std::ostream& operator<<(std::ostream& os, const Square& s) {
 // glyph square drawn by glCallLists: each list vertex goes through the
 // model-view and projection in force at that point of the list, then to
 // window coordinates. Matrix calls this replay does not know fail the test.
-std::vector<Square> drawn_squares(size_t from, Mat4 projection, Mat4 modelview) {
+std::vector<Square> drawn_squares(size_t from, Mat4 projection, Mat4 modelview, int viewport_width = 800,
+                                  int viewport_height = 600) {
   std::vector<Mat4> stacks[2] = {{modelview}, {projection}};
   int mode = 0;  // 0 model-view, 1 projection
   double base = 0;
@@ -96,13 +98,19 @@ std::vector<Square> drawn_squares(size_t from, Mat4 projection, Mat4 modelview) 
       stack.back() = mat_multiply(stack.back(), translation(c.args[0], c.args[1], c.args[2]));
     } else if (c.name == "glOrtho") {
       stack.back() = mat_multiply(stack.back(), ortho(c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]));
-    } else if (c.name == "glRotatef" || c.name == "glScalef" || c.name == "glMultMatrixf" ||
+    } else if (c.name == "glScalef") {
+      Mat4 m = mat_identity();
+      m[0] = c.args[0];
+      m[5] = c.args[1];
+      m[10] = c.args[2];
+      stack.back() = mat_multiply(stack.back(), m);
+    } else if (c.name == "glRotatef" || c.name == "glMultMatrixf" ||
                c.name == "glLoadMatrixf" || c.name == "gluPerspective") {
       ADD_FAILURE() << "replay does not follow " << c.name;
     } else if (c.name == "glVertex2i") {
       const auto eye = mat_apply(stacks[0].back(), c.args[0], c.args[1], 0);
       const auto clip = mat_apply(stacks[1].back(), eye[0], eye[1], eye[2]);
-      corners.push_back({(clip[0] + 1) * 400, (clip[1] + 1) * 300});
+      corners.push_back({(clip[0] + 1) * viewport_width / 2, (clip[1] + 1) * viewport_height / 2});
       if (corners.size() == 4) {
         Square s{corners[0].first, corners[0].second, corners[0].first, corners[0].second};
         for (const auto& p : corners) {
@@ -458,6 +466,56 @@ TEST_F(FontTest, PrintInPlaceLeavesTheModelViewAtTheEndOfTheText) {
   print_in_place(0, 2, "ok", 0);
   EXPECT_EQ(drawn_squares(0, editor, before), (std::vector<Square>{{1, 552, 17, 568}, {12, 552, 28, 568}}));
   EXPECT_EQ(gl_modelview(), translation(22, 552, 0));
+}
+
+// At any viewport size, and at a display factor, both routines put the text
+// as many glyph pixels from the top-left corner as it stands there at 800 x
+// 600, each glyph a square of 16 x factor pixels: the window's stretch never
+// reaches the glyphs. Squares are in pixels of the viewport, y up.
+TEST_F(FontTest, TextKeepsItsGlyphsAndItsCornerAtAnySizeAndFactor) {
+  build();
+  struct Case {
+    int width, height, factor;
+  };
+  const Case cases[] = {{800, 600, 1},  {1000, 300, 1}, {300, 700, 1},  {400, 300, 1},
+                        {1024, 749, 1}, {1600, 1200, 2}, {1000, 700, 2}, {2400, 1800, 3}};
+  auto near = [](const Square& a, const Square& b) {
+    auto close = [](double x, double y) { return std::fabs(x - y) < 1e-3; };
+    return close(a.left, b.left) && close(a.right, b.right) && close(a.bottom, b.bottom) && close(a.top, b.top);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at factor " +
+                 std::to_string(c.factor));
+    text_scale = c.factor;
+    const int s = c.factor;
+    struct Routine {
+      const char* name;
+      void (*print)(int, int, const char*, int);
+      int shift;  // the editor plane starts one unit left of the overlay's
+    };
+    for (const Routine& r : {Routine{"overlay", print_overlay, 0}, Routine{"in place", print_in_place, 1}}) {
+      SCOPED_TRACE(r.name);
+      // The editor plane over the viewport, as the modeler has it; the
+      // overlay brings its own projection.
+      resize_editor_ortho(c.width, c.height);
+      fake_gl.calls.clear();
+      const Mat4 projection = gl_projection();
+      const Mat4 modelview = gl_modelview();
+      r.print(4, 2, "abc", 0);  // at 800 x 600: x 44 + 11 k, top 32 below the top edge
+      const std::vector<Square> squares = drawn_squares(0, projection, modelview, c.width, c.height);
+      ASSERT_EQ(squares.size(), 3u);
+      for (int k = 0; k < 3; ++k) {
+        const double left = s * (44 + 11 * k + r.shift);
+        const double top = c.height - s * 32;
+        const Square want{left, top - 16 * s, left + 16 * s, top};
+        EXPECT_TRUE(near(squares[k], want)) << "glyph " << k << ": " << squares[k] << ", expected " << want;
+      }
+      // At the designed size no call is added for the layout.
+      if (c.width == 800 && c.height == 600) {
+        EXPECT_EQ(gl_count("glScalef"), 0);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ TEST_F(ModelerFrame, FinishingReturnsToTheViewer) {
   for (const Case& c : cases) {
     SetUp();
     fullscreen = c.full;
+    set_up_editor_view();  // as the viewer sets it when M enters the modeler
     frame(10, 10, {'M'});
     frame(20, 30, {VK_LBUTTON});
     frames_per_second = -1.0f;
@@ -176,9 +177,11 @@ TEST_F(ModelerFrame, FinishingReturnsToTheViewer) {
     EXPECT_EQ(curve_editor, nullptr) << c.name;
     EXPECT_EQ(keys['K'], 0) << c.name;
     EXPECT_EQ(keys[VK_RBUTTON], 0) << c.name;
+    // The pointer's pixel (40, 50) as the point of the 800 x 600 screen under
+    // it: (50, 63) in the 640 x 480 client, itself at 800 x 600.
     ASSERT_EQ(profile_point_count, 2) << c.name;
-    EXPECT_FLOAT_EQ(profile_points[1].x, 40 / 799.0f) << c.name;
-    EXPECT_FLOAT_EQ(profile_points[1].y, 549 / 599.0f) << c.name;
+    EXPECT_FLOAT_EQ(profile_points[1].x, (c.full ? 40 : 50) / 799.0f) << c.name;
+    EXPECT_FLOAT_EQ(profile_points[1].y, (c.full ? 549 : 599 - 63) / 599.0f) << c.name;
 
     // Texture and depth back on, the perspective of the client area or the
     // display mode, the cursor at the camera's rest point.

@@ -36,6 +36,7 @@ class ProfileStateTest : public ::testing::Test {
     surface_kind = 1;
     animation_on = false;
     animation_phase = 0.0f;
+    animation_phase_held = false;
     frames_per_second = 60.0f;
     install(default_kind9_profile());
   }

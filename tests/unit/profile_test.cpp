@@ -227,6 +227,18 @@ TEST_F(ProfileTest, PhaseStepsOnlyOnTheFirstSampleWithAnimationOn) {
   EXPECT_EQ(animation_phase, 2.0f);
 }
 
+TEST_F(ProfileTest, AHeldPhaseDoesNotStepAndIsDrawnAsItIs) {
+  frames_per_second = 4.0f;  // a step of 0.5 if it were not held
+  animation_on = true;
+  animation_phase_held = true;
+  animation_phase = kHalfPi;
+  for (int kind = 1; kind <= 9; ++kind) {
+    sample(kind, 0.0f);
+    EXPECT_EQ(animation_phase, kHalfPi) << kind;
+  }
+  expect_near(sample(8, 0.0f), {-2, 1, 0});  // the wave moved by exactly a quarter
+}
+
 TEST_F(ProfileTest, PhaseFallsBackToZeroOnlyWhenPastTwoPi) {
   struct Case {
     float start;

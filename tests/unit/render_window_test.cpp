@@ -8,6 +8,7 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
+#include "render/font.h"
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
@@ -69,6 +70,30 @@ TEST_F(RenderWindow, WindowedOpenRunsItsStepsInOrderAndSetsTheClientProjection) 
   // Scene setup ran: the default profile is installed.
   EXPECT_EQ(profile_point_count, 3);
   ASSERT_NE(profile_points, nullptr);
+}
+
+// On a display with a factor the window is that many times 800 x 600 and
+// text grows with it; full screen is the 800 x 600 mode itself, factor 1.
+TEST_F(RenderWindow, TheDisplaysFactorSizesTheWindowAndTheTextButNotTheFullScreenMode) {
+  struct Case {
+    bool full;
+    int factor;
+    const char* window;
+    int text;
+  };
+  const Case cases[] = {{false, 1, "create_window:Spindora,800x600,windowed", 1},
+                        {false, 2, "create_window:Spindora,1600x1200,windowed", 2},
+                        {true, 2, "create_window:Spindora,800x600,fullscreen", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    reset_fake_platform();
+    fake_platform.display_scale = c.factor;
+    text_scale = 0;
+    ASSERT_TRUE(open_render_window("Spindora", 800, 600, 16, c.full));
+    EXPECT_GE(fake_call_index(c.window), 0);
+    EXPECT_EQ(text_scale, c.text);
+    close_render_window();
+  }
 }
 
 TEST_F(RenderWindow, FullScreenOpenChangesTheModeAndUsesTheRequestedSize) {

@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,43 @@ TEST_F(Scene, PerspectiveAndEditorProjectionsLeaveAnIdentityModelView) {
   EXPECT_DOUBLE_EQ(right[1], 1);
   EXPECT_EQ(fake_gl.matrix_mode, static_cast<GLenum>(GL_MODELVIEW));
   EXPECT_EQ(gl_modelview(), mat_identity());
+}
+
+// The pointer's pixel in a client area of any size becomes the screen point
+// whose vertex the stretched editor plane draws under it: within one pixel
+// wherever an editor unit is at most two pixels wide (half a unit beyond),
+// and every pixel its own point at 800 x 600. Each axis is mapped alone.
+TEST(PointerMapping, EveryPixelOfTheClientMapsToThePointDrawnUnderIt) {
+  const int sizes[][2] = {{800, 600}, {1000, 700}, {1024, 749}, {640, 480}, {300, 700}, {1600, 1200}, {2400, 1800}};
+  for (const auto& size : sizes) {
+    const int width = size[0], height = size[1];
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const double allowed_x = std::max(1.0, 0.5 * width / 800.0);
+    const double allowed_y = std::max(1.0, 0.5 * height / 600.0);
+    double worst_x = 0, worst_y = 0;
+    for (int c = 0; c < std::max(width, height); ++c) {
+      int x = 0, y = 0;
+      client_to_screen_point(c, c, width, height, &x, &y);
+      if (width == 800 && c < 800) {
+        ASSERT_EQ(x, c);
+      }
+      if (height == 600 && c < 600) {
+        ASSERT_EQ(y, c);
+      }
+      // Where the plane draws the point's vertex, against where it draws
+      // the pixel's own point at the designed size (one pixel on, c + 1).
+      if (c < width) worst_x = std::max(worst_x, std::fabs((x + 1) * width / 800.0 - (c + 1)));
+      if (c < height) worst_y = std::max(worst_y, std::fabs((y + 1) * height / 600.0 - (c + 1)));
+    }
+    EXPECT_LE(worst_x, allowed_x);
+    EXPECT_LE(worst_y, allowed_y);
+  }
+  // A 1000 x 700 window: a click at (100, 100) is the point drawn there, not
+  // the one drawn at (126, 117) as with the pixel taken for the point.
+  int x = 0, y = 0;
+  client_to_screen_point(100, 100, 1000, 700, &x, &y);
+  EXPECT_NEAR((x + 1) * 1000 / 800.0, 101, 1);
+  EXPECT_NEAR((y + 1) * 700 / 600.0, 101, 1);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include "render/font.h"
+#include "render/projection.h"
 #include "state/status_line.h"
 #include "tests/fakes/fake_gl.h"
 
@@ -38,6 +40,11 @@ class GlErrorCheck : public ::testing::EmptyTestEventListener {
       ADD_FAILURE() << "the test ends with " << error_name(fake_gl.error) << " unread on the recording GL";
     if (fake_gl.inside_begin) ADD_FAILURE() << "the test ends between glBegin and glEnd on the recording GL";
     reset_fake_gl();
+    // The text layout follows the last projection set and the display's
+    // factor; every test starts at the designed 800 x 600, factor 1.
+    view_width = 800;
+    view_height = 600;
+    text_scale = 1;
   }
 };
 

@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <X11/Xatom.h>
+#include <glob.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,30 +47,74 @@ std::string windows_path(std::string path) {
   return "Z:" + path;
 }
 
+// SPINDORA_E2E_WIN32_BINARY runs the tests against another build of the
+// Windows program (an older one, say); by default the one built here.
+std::string win32_binary() {
+  const char* other = std::getenv("SPINDORA_E2E_WIN32_BINARY");
+  return other && other[0] ? other : SPINDORA_WIN32_BINARY;
+}
+
 class Wine : public ::testing::Test {
  protected:
-  // args follow the program on its command line, more_env adds to or
-  // replaces its environment. What it saves goes to output (below folder),
-  // which it is given as a Windows path.
-  void start(int screen_width, int screen_height, const std::string& cwd = source_dir(),
-             const std::string& exe = SPINDORA_WIN32_BINARY, const std::vector<std::string>& args = {},
-             const std::map<std::string, std::string>& more_env = {}) {
-    x.reset(new XServer(screen_width, screen_height));
-    ASSERT_TRUE(x->ok());
+  std::map<std::string, std::string> wine_env() const {
+    return {{"WINEPREFIX", prefix},
+            {"WINEDEBUG", "-all"},
+            // No Mono or Gecko; no menu entries or file types in the home
+            // folder for the shortcuts an installer makes.
+            {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
+            {"LD_PRELOAD", ""},
+            // A Western system: the ANSI code page is 1252.
+            {"LANG", "en_US.UTF-8"},
+            {"LC_ALL", ""},
+            // What the program saves goes to output (below folder).
+            {"SPINDORA_OUTPUT_DIR", windows_path(output)}};
+  }
+  // A Wine prefix of the test's own: hard links to the one made for the
+  // run, but its own copies of the registry files, which Wine rewrites in
+  // place when they have more than one link (at the end of every test: the
+  // tests that run side by side would write the shared files at once, and a
+  // test starting meanwhile would read them half written). With a virtual
+  // desktop, every program of the prefix runs in Wine's virtual desktop of
+  // 1024 x 768, named in the user's registry.
+  void make_prefix(bool virtual_desktop = false) {
     folder = make_temp_dir();
     prefix = folder + "/prefix";
     output = folder + "/output";
-    ASSERT_EQ(run("cp -al '" + std::string(SPINDORA_WINE_PREFIX) + "' '" + prefix + "'"), 0);
+    const std::string original = SPINDORA_WINE_PREFIX;
+    ASSERT_EQ(run("cp -al '" + original + "' '" + prefix + "'"), 0);
+    for (const char* reg : {"system.reg", "user.reg", "userdef.reg"}) {
+      ASSERT_EQ(run("cp --remove-destination '" + original + "/" + reg + "' '" + prefix + "/" + reg + "'"), 0);
+    }
     ASSERT_EQ(run("mkdir '" + output + "'"), 0);
-    std::map<std::string, std::string> env = {
-        {"WINEPREFIX", prefix},
-        {"WINEDEBUG", "-all"},
-        {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-        {"LD_PRELOAD", ""},
-        // A Western system: the ANSI code page is 1252.
-        {"LANG", "en_US.UTF-8"},
-        {"LC_ALL", ""},
-        {"SPINDORA_OUTPUT_DIR", windows_path(output)}};
+    if (!virtual_desktop) return;
+    std::ofstream reg(prefix + "/user.reg", std::ios::app);
+    reg << "\n[Software\\\\Wine\\\\Explorer]\n\"Desktop\"=\"spindora\"\n"
+        << "\n[Software\\\\Wine\\\\Explorer\\\\Desktops]\n\"spindora\"=\"1024x768\"\n";
+    ASSERT_TRUE(reg.good());
+  }
+  // args follow the program on its command line, more_env adds to or
+  // replaces its environment; x_options go to the X server.
+  void start(int screen_width, int screen_height, const std::string& cwd = source_dir(),
+             const std::string& exe = win32_binary(), const std::vector<std::string>& args = {},
+             const std::map<std::string, std::string>& more_env = {},
+             const std::vector<std::string>& x_options = {}) {
+    x.reset(new XServer(screen_width, screen_height, 24, x_options));
+    ASSERT_TRUE(x->ok());
+    make_prefix();
+    launch(cwd, exe, args, more_env);
+  }
+  // On a real Xorg whose dummy driver offers 1024 x 768 and 800 x 600.
+  void start_on_dummy_xorg() {
+    xorg_dir = make_temp_dir();
+    x = XServer::dummy_xorg(xorg_dir);
+    ASSERT_TRUE(x->ok());
+    make_prefix();
+    launch(source_dir(), win32_binary());
+  }
+  // The program started by Wine in the prefix and on the server there are.
+  void launch(const std::string& cwd, const std::string& exe, const std::vector<std::string>& args = {},
+              const std::map<std::string, std::string>& more_env = {}) {
+    std::map<std::string, std::string> env = wine_env();
     for (const auto& entry : more_env) env[entry.first] = entry.second;
     std::vector<std::string> command = {exe};
     command.insert(command.end(), args.begin(), args.end());
@@ -107,17 +155,78 @@ class Wine : public ::testing::Test {
   // The texts of the program's message box with this caption, read by a
   // Windows tool in the same prefix.
   std::string box_text(const std::string& caption) {
-    const std::string command = "DISPLAY=" + x->name() + " WINEPREFIX='" + prefix +
-                                "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_BOX_TEXT "' '" + caption +
-                                "' 2>/dev/null";
+    return tool_output("env DISPLAY=" + x->name() + " WINEPREFIX='" + prefix +
+                       "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_BOX_TEXT "' '" + caption + "' 2>/dev/null");
+  }
+  // The start of a command line that runs a Windows program in the test's
+  // prefix (and on its X server, if there is one).
+  std::string wine() const {
+    std::string command = "env";
+    for (const auto& [name, value] : wine_env()) command += " " + name + "='" + value + "'";
+    return command + (x ? " DISPLAY=" + x->name() : std::string(" -u DISPLAY")) + " wine ";
+  }
+  // What a command (env ...) prints on standard output, a Windows tool's
+  // line ends read as \n. A tool that hangs is ended after a minute.
+  std::string tool_output(const std::string& command) {
     std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
+    if (FILE* pipe = popen(("timeout 60 " + command).c_str(), "r")) {
       char buffer[512];
       size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        for (size_t i = 0; i < n; ++i)
+          if (buffer[i] != '\r') out += buffer[i];
+      }
       pclose(pipe);
     }
     return out;
+  }
+  // Wine's virtual desktop (explorer /desktop): one X window of its own
+  // size that holds every window of the prefix, as a Windows screen does;
+  // the program's windows are found and placed by Windows' calls, through
+  // the window_info tool, and pictures are taken inside it.
+  void start_in_virtual_desktop(const std::string& exe = win32_binary()) {
+    x.reset(new XServer(1024, 768));
+    ASSERT_TRUE(x->ok());
+    make_prefix(true);
+    app.reset(new App(x->name(), source_dir(), wine_env(), "wine", {exe}));
+    XServer* server = x.get();
+    app->count_frames_with([server] { return server->draws_of(desktop_title); });
+  }
+  struct WindowInfo {
+    bool found = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool iconic = false;
+    int screen_width = 0, screen_height = 0;
+  };
+  WindowInfo window_info(const std::string& caption) {
+    WindowInfo info;
+    const std::string out =
+        tool_output("env DISPLAY=" + x->name() + " WINEPREFIX='" + prefix + "' WINEDEBUG=-all LD_PRELOAD= wine '" +
+                    SPINDORA_WINDOW_INFO + "' '" + caption + "' 2>/dev/null");
+    std::sscanf(out.c_str(), "screen %d %d", &info.screen_width, &info.screen_height);
+    const size_t client = out.find("client ");
+    if (client == std::string::npos) return info;
+    int iconic = 0;
+    info.found = std::sscanf(out.c_str() + client, "client %d %d %d %d\niconic %d", &info.x, &info.y,
+                             &info.width, &info.height, &iconic) == 5;
+    info.iconic = iconic != 0;
+    return info;
+  }
+  // Keys go to the virtual desktop's X window, which hands them to the
+  // active window inside.
+  void key_in_desktop(const std::string& keysym) {
+    x->move_pointer(2, 2);
+    x->key(keysym, 0.05);
+  }
+  // Waits until the program's window is drawing in the desktop; its client
+  // area then gives the origin of the pictures.
+  bool wait_for_window_in_desktop() {
+    WindowInfo info;
+    if (!wait_until([&] { return (info = window_info(title)).found && !info.iconic; }, 60)) return false;
+    origin_x = info.x;
+    origin_y = info.y;
+    move_pointer(400, 300);
+    return app->wait_frames(3, 60);
   }
   // With openbox managing the screen, as on a desktop: the window framed and
   // placed by the manager, moved away from the screen origin.
@@ -184,12 +293,53 @@ class Wine : public ::testing::Test {
     EXPECT_EQ(app->exit_code(), 0) << app->output();
   }
 
+  static constexpr const char* desktop_title = "spindora - Wine desktop";
+
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> app;
-  std::string folder, prefix, output;
+  std::string folder, prefix, output, xorg_dir;
   Window window = 0;
   int origin_x = 0, origin_y = 0;
 };
+
+// Plain text as Notepad reads it: UTF-8 with its byte-order mark, and every
+// line ending in CR LF.
+bool windows_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() < 5 || text.compare(0, 3, "\xef\xbb\xbf") != 0 || text.back() != '\n') return false;
+  for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) {
+    if (i == 0 || text[i - 1] != '\r') return false;
+  }
+  return true;
+}
+
+// The icons that Wine hands to the X window (_NET_WM_ICON: width, height,
+// then ARGB pixels, for each size) as the taskbar and title bar show them:
+// how many pixels of all of them are the program icon's blue.
+int icon_blue_pixels(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      !data) {
+    return 0;
+  }
+  const unsigned long* values = reinterpret_cast<const unsigned long*>(data);  // format 32: longs
+  int blue = 0;
+  for (unsigned long i = 0; i + 2 <= count;) {
+    const unsigned long pixels = values[i] * values[i + 1];
+    i += 2;
+    for (unsigned long p = 0; p < pixels && i < count; ++p, ++i) {
+      const int r = (values[i] >> 16) & 0xFF, g = (values[i] >> 8) & 0xFF, b = values[i] & 0xFF;
+      if (std::abs(r - 0x2f) < 24 && std::abs(g - 0x6f) < 24 && std::abs(b - 0xb5) < 24) ++blue;
+    }
+  }
+  XFree(data);
+  return blue;
+}
 
 TEST_F(Wine, NoOpensTheWindowWithTheGalleryAndEscEndsWithZero) {
   start(1024, 768);
@@ -197,6 +347,8 @@ TEST_F(Wine, NoOpensTheWindowWithTheGalleryAndEscEndsWithZero) {
   TopWindow info = x->info(window);
   EXPECT_EQ(info.width, 800);
   EXPECT_EQ(info.height, 600);
+  // The title bar and the taskbar show the program's own icon.
+  EXPECT_GT(icon_blue_pixels(x->display(), window), 100);
 
   Screenshot s = shot(6);
   for (int dy = -1; dy <= 1; ++dy)
@@ -211,6 +363,40 @@ TEST_F(Wine, NoOpensTheWindowWithTheGalleryAndEscEndsWithZero) {
   ASSERT_TRUE(app->wait_exit()) << "Esc did not end the program";
   EXPECT_EQ(app->exit_code(), 0) << app->output();
   EXPECT_EQ(x->find(title), 0u);
+}
+
+// What Explorer's Properties, the taskbar and the loader read from the exe,
+// read back by Windows' own calls (a tool of the tests): the icon in the
+// sizes Windows asks for, the version from the build's one version number,
+// and the manifest.
+TEST_F(Wine, TheExeCarriesItsIconVersionAndManifest) {
+  make_prefix();
+  const std::string out = tool_output("env -u DISPLAY WINEPREFIX='" + prefix +
+                                      "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_EXE_RESOURCES "' '" +
+                                      win32_binary() + "' 2>/dev/null");
+  for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+    const std::string image = "icon " + std::to_string(size) + " " + std::to_string(size) + " 32\n";
+    EXPECT_NE(out.find(image), std::string::npos) << "no " << size << " pixel icon in:\n" << out;
+  }
+  const std::string version = SPINDORA_VERSION;
+  const std::string lines[] = {"fixed " + version + ".0 " + version + ".0\n",
+                               "FileVersion: " + version + "\n",
+                               "ProductVersion: " + version + "\n",
+                               "ProductName: Spindora\n",
+                               "FileDescription: Spindora, a viewer and modeler of surfaces of revolution\n",
+                               "LegalCopyright: Copyright (C) ",
+                               "OriginalFilename: spindora.exe\n"};
+  for (const std::string& line : lines) EXPECT_NE(out.find(line), std::string::npos) << line << "in:\n" << out;
+
+  const size_t manifest = out.find("manifest\n");
+  ASSERT_NE(manifest, std::string::npos) << "no manifest";
+  const std::string xml = out.substr(manifest);
+  const char* const settings[] = {
+      "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2",
+      "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
+      "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+      "<requestedExecutionLevel level=\"asInvoker\""};
+  for (const char* setting : settings) EXPECT_NE(xml.find(setting), std::string::npos) << setting;
 }
 
 TEST_F(Wine, ADigitLTAndHChangeThePicture) {
@@ -319,6 +505,69 @@ TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSu
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
 }
 
+// A window made larger by the window manager (1010 x 720): the modeler's
+// points still land under the pointer, the right part of the window
+// included.
+TEST_F(Wine, AResizedWindowKeepsTheModelersPointsUnderThePointer) {
+  start(1400, 1000);
+  ASSERT_TRUE(x->start_window_manager());
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  x->move_window(window, 100, 80);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).x >= 100 && x->info(window).y >= 80; }, 30));
+  x->resize_window(window, 1010, 720);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).width == 1010 && x->info(window).height == 720; }, 30));
+  TopWindow info = x->info(window);
+  origin_x = info.x;
+  origin_y = info.y;
+  move_pointer(505, 360);
+  ASSERT_TRUE(app->wait_frames(4, 30));
+  hold("m");
+  const int corners[3][2] = {{200, 500}, {500, 120}, {950, 650}};
+  move_pointer(520, 380);
+  app->wait_frames(2, 30);
+  for (const auto& c : corners) {
+    move_pointer(c[0], c[1]);
+    app->wait_frames(2, 30);
+    hold_button(1);
+  }
+  move_pointer(500, 400);
+  app->wait_frames(4, 30);
+  Screenshot s = x->screenshot(origin_x, origin_y, 1010, 720);
+  for (const auto& c : corners) {
+    EXPECT_GT(s.count(c[0] - 2, c[1] - 2, 5, 5, blue), 0) << "no corner under the click at " << c[0] << "," << c[1];
+  }
+  EXPECT_EQ(s.count(800, 0, 210, 720, blue) > 50, true) << "nothing drawn in the part beyond 800 x 600";
+}
+
+// Full screen on a server that has the mode: the display changes to
+// 800 x 600; another program taking the focus minimizes the window and
+// gives the desktop its 1024 x 768 back; activated again, 800 x 600 and the
+// drawing return.
+TEST_F(Wine, FullScreenGivesTheDesktopItsModeBackWhenAnotherProgramTakesTheFocus) {
+  start_on_dummy_xorg();
+  ASSERT_TRUE(x->start_window_manager());
+  App other(x->name(), "/tmp", {}, "xlogo", {"-geometry", "300x300+100+100"});
+  const Window logo = x->wait_for_window("xlogo");
+  ASSERT_NE(logo, 0u);
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, true, no_key);
+  ASSERT_NE(wait_for_drawing_window(), 0u) << app->output();
+  EXPECT_TRUE(wait_until([&] { return current_mode(x->name()) == "800x600"; }, 30)) << "no full-screen mode";
+
+  x->activate(logo);
+  EXPECT_TRUE(wait_until([&] { return current_mode(x->name()) == "1024x768"; }, 30))
+      << "the desktop's mode did not come back";
+  EXPECT_TRUE(wait_until([&] { return x->find(title) == 0; }, 30)) << "the full-screen window stays shown";
+
+  x->activate(window);
+  EXPECT_TRUE(wait_until([&] { return current_mode(x->name()) == "800x600"; }, 30))
+      << "coming back did not restore the mode";
+  ASSERT_TRUE(wait_until([&] { return x->find(title) != 0; }, 30));
+  move_pointer(400, 300);
+  ASSERT_TRUE(app->wait_frames(4, 30)) << "no drawing after coming back";
+}
+
 // Another window takes the focus while a key is held (H: the help shows
 // while it is down): the key counts as released, the mouse is free and
 // turns nothing; with the focus back the view goes on from where it stood.
@@ -394,6 +643,95 @@ TEST_F(Wine, MinimizedItSleepsAndRestoredItDrawsAgain) {
   EXPECT_LT(view(6).differing(before, 40), 300);
 }
 
+// In Wine's virtual desktop with no other window, minimizing (Alt+Space, N)
+// activates no other window: the minimized window itself lets the pointer
+// go, and restored (Alt+Space, R) the view stands where it was.
+TEST_F(Wine, MinimizedInAVirtualDesktopThePointerIsFreeAndRestoredTheViewStands) {
+  start_in_virtual_desktop();
+  ASSERT_TRUE(wait_until([&] { return window_info("Start FullScreen?").found; }, 60)) << app->output();
+  key_in_desktop(no_key);
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  hold("a");
+  Screenshot before = view();
+
+  auto alt_space_then = [&](const std::string& keysym) {
+    x->key_down("Alt_L");
+    x->key("space", 0.05);
+    x->key_up("Alt_L");
+    // The system menu opens; its item's mnemonic chooses it.
+    EXPECT_TRUE(wait_until([&] { return window_info("#32768").found; }, 30)) << "no system menu";
+    x->key(keysym, 0.05);
+  };
+  alt_space_then("n");
+  ASSERT_TRUE(wait_until([&] { return window_info(title).iconic; }, 30)) << "Alt+Space, N did not minimize";
+  for (const auto& [px, py] : {std::pair<int, int>{900, 700}, {30, 40}, {600, 500}}) {
+    x->move_pointer(px, py);
+    int at_x = 0, at_y = 0;
+    x->pointer(&at_x, &at_y);
+    EXPECT_EQ(at_x, px) << "the pointer is held while the window is minimized";
+    EXPECT_EQ(at_y, py);
+  }
+
+  alt_space_then("r");
+  ASSERT_TRUE(wait_until([&] { return !window_info(title).iconic; }, 30)) << "Alt+Space, R did not restore";
+  ASSERT_TRUE(app->wait_frames(4, 30)) << "restored, it draws nothing";
+  EXPECT_LT(view(6).differing(before, 40), 300) << "the view turned";
+}
+
+// Wine's virtual desktop offers 800 x 600 and takes the mode change: Yes at
+// start makes the desktop 800 x 600 with the program over all of it, F1
+// gives a window on the desktop's own size and back, and Esc ends the
+// program with the desktop at its own size again.
+TEST_F(Wine, InAVirtualDesktopYesChangesTheModeF1GivesAWindowAndEscRestoresTheDesktop) {
+  start_in_virtual_desktop();
+  // Another program in the desktop, so that the desktop stays after the
+  // program has ended.
+  App other(x->name(), "/tmp", wine_env(), "wine", {SPINDORA_WINDOW_INFO, "--stay"});
+  ASSERT_TRUE(wait_until([&] { return window_info("Start FullScreen?").found; }, 60)) << app->output();
+  key_in_desktop("Return");
+  auto desktop_is = [&](int width, int height) {
+    const WindowInfo info = window_info(title);
+    const TopWindow desktop = x->info(x->find(desktop_title));
+    return info.screen_width == width && info.screen_height == height && desktop.width == width &&
+           desktop.height == height;
+  };
+  // The gallery drawn, and not turned away by the pointer's first reads.
+  auto draws_the_gallery = [&](const char* where) {
+    Screenshot s = shot(6);
+    EXPECT_GT(lit_pixels(s, cell(0, 0)), 5000) << "no gallery " << where;
+    EXPECT_GT(lit_pixels(s, cell(1, 1)), 2000) << "no gallery " << where;
+  };
+  ASSERT_TRUE(wait_until([&] { return desktop_is(800, 600); }, 60)) << "the desktop did not become 800 x 600";
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  WindowInfo full = window_info(title);
+  EXPECT_EQ(full.x, 0);
+  EXPECT_EQ(full.y, 0);
+  EXPECT_EQ(full.width, 800);
+  EXPECT_EQ(full.height, 600);
+  draws_the_gallery("in full screen");
+
+  hold("F1");
+  ASSERT_TRUE(wait_until([&] { return desktop_is(1024, 768); }, 60))
+      << "F1 did not give the desktop back: " << window_info(title).screen_width << " x "
+      << window_info(title).screen_height;
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  WindowInfo windowed = window_info(title);
+  EXPECT_EQ(windowed.width, 800);
+  EXPECT_EQ(windowed.height, 600);
+  EXPECT_GT(windowed.y, 0) << "no title bar";
+  draws_the_gallery("in the window");
+
+  hold("F1");
+  ASSERT_TRUE(wait_until([&] { return desktop_is(800, 600); }, 60)) << "F1 did not go back to full screen";
+  ASSERT_TRUE(wait_for_window_in_desktop()) << app->output();
+  EXPECT_EQ(window_info(title).y, 0);
+
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit()) << "Esc did not end the program";
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  EXPECT_TRUE(wait_until([&] { return desktop_is(1024, 768); }, 60)) << "the desktop stayed 800 x 600";
+}
+
 TEST_F(Wine, F1WithoutTheFullScreenModeExplainsAsksAndYesGivesAWindowAgain) {
   start(1024, 768);  // no 800 x 600 mode on this screen
   ASSERT_NE(start_windowed(), 0u) << app->output();
@@ -436,6 +774,110 @@ TEST_F(Wine, AMissingDataFileIsReportedThenTheProgramEndsWithZero) {
   run("rm -rf '" + data + "'");
 }
 
+// With no GL on the X server the pixel format cannot be had: the stderr
+// line gives the reason of the call that failed, not an error code left
+// over from an earlier call.
+TEST_F(Wine, WithoutGLTheFailedStepGivesItsOwnReason) {
+  start(1024, 768, source_dir(), win32_binary(), {}, {}, {"-extension", "GLX"});
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  x->answer_box(question, false, no_key);
+  Window box = x->wait_for_window("ERROR", 60);  // the pixel format's message
+  ASSERT_NE(box, 0u) << app->output();
+  x->answer_box(box, true, no_key);
+  ASSERT_TRUE(app->wait_exit()) << app->output();
+  EXPECT_EQ(app->exit_code(), 0);
+  const std::string out = app->output();
+  const std::string step = "spindora: choosing a pixel format failed: ";
+  const size_t at = out.find(step);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string reason = out.substr(at + step.size(), out.find('\n', at) - at - step.size());
+  EXPECT_EQ(reason.rfind("ChoosePixelFormat", 0), 0u) << reason;
+  EXPECT_EQ(reason.find("Invalid window handle"), std::string::npos) << reason;
+}
+
+// The installer as a user runs it, silently (/S) into a fresh prefix: the
+// program, its data and texts, the Start-menu shortcut that starts it in its
+// folder, the entry in Apps & features and the curve files' type, all for
+// this user; the program started as the shortcut starts it draws the
+// gallery; the silent uninstall takes away all that it put there.
+TEST_F(Wine, TheInstallerPutsTheProgramInPlaceAndTheUninstallerTakesItAway) {
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  make_prefix();
+  // The uninstaller runs on as a copy of itself: wait until every process
+  // of the prefix has ended.
+  auto wait_for_prefix = [&] { return run("timeout 120 env WINEPREFIX='" + prefix + "' wineserver -w") == 0; };
+  ASSERT_EQ(run(wine() + "'" SPINDORA_WINDOWS_SETUP "' /S >/dev/null 2>&1"), 0);
+  ASSERT_TRUE(wait_for_prefix());
+
+  // The user's Start menu, whatever the user's name.
+  auto start_menu_shortcut = [&] {
+    const std::string pattern =
+        prefix + "/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Spindora.lnk";
+    glob_t found;
+    std::string path;
+    if (glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
+  };
+  const std::string lnk = start_menu_shortcut();
+  ASSERT_FALSE(lnk.empty()) << "no Start-menu shortcut";
+  const std::string shortcut = tool_output(wine() + "'" SPINDORA_SHORTCUT_INFO "' '" + lnk + "' 2>/dev/null");
+  auto field = [&](const std::string& name) {
+    const size_t at = shortcut.find(name + " ");
+    return at == std::string::npos ? std::string() : shortcut.substr(at + name.size() + 1, shortcut.find('\n', at) - at - name.size() - 1);
+  };
+  const std::string install = field("folder");
+  ASSERT_NE(install.find("\\AppData\\Local\\Programs\\Spindora"), std::string::npos) << shortcut;
+  EXPECT_EQ(field("target"), install + "\\spindora.exe");
+  // Drive C: is the prefix's drive_c.
+  ASSERT_EQ(install.rfind("C:\\", 0), 0u) << install;
+  std::string unix_install = prefix + "/drive_c/" + install.substr(3);
+  for (char& c : unix_install)
+    if (c == '\\') c = '/';
+
+  for (const char* data : {"data/font.bmp", "data/earth.bmp"}) {
+    EXPECT_EQ(run("cmp -s '" + source_dir() + "/" + data + "' '" + unix_install + "/" + data + "'"), 0) << data;
+  }
+  for (const char* file : {"spindora.exe", "uninstall.exe", "README.txt", "CREDITS.txt"}) {
+    EXPECT_EQ(run("test -s '" + unix_install + "/" + file + "'"), 0) << file;
+  }
+  for (const char* text : {"README.txt", "CREDITS.txt"}) EXPECT_TRUE(windows_text(unix_install + "/" + text)) << text;
+  EXPECT_EQ(run("grep -q 'Would You Like To Run In Fullscreen Mode' '" + unix_install + "/README.txt'"), 0);
+  EXPECT_EQ(run("grep -q NASA '" + unix_install + "/CREDITS.txt'"), 0);
+
+  auto query = [&](const std::string& key) {
+    return tool_output(wine() + "reg query '" + key + "' 2>/dev/null");
+  };
+  const std::string uninstall_key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Spindora";
+  const std::string entry = query(uninstall_key);
+  EXPECT_NE(entry.find("DisplayName    REG_SZ    Spindora\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("DisplayVersion    REG_SZ    " SPINDORA_VERSION "\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("UninstallString    REG_SZ    \"" + install + "\\uninstall.exe\"\n"), std::string::npos)
+      << entry;
+  EXPECT_NE(query("HKCU\\Software\\Classes\\.spdcurve").find("REG_SZ    Spindora.Curve\n"), std::string::npos);
+  const std::string open = query("HKCU\\Software\\Classes\\Spindora.Curve\\shell\\open\\command");
+  EXPECT_NE(open.find("REG_SZ    \"" + install + "\\spindora.exe\" \"%1\"\n"), std::string::npos) << open;
+
+  launch(unix_install, unix_install + "/spindora.exe");
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  EXPECT_GT(lit_pixels(shot(6), cell(0, 0)), 9000) << "the installed program draws no gallery";
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  app.reset();
+
+  ASSERT_EQ(run(wine() + "'" + install + "\\uninstall.exe' /S >/dev/null 2>&1"), 0);
+  ASSERT_TRUE(wait_for_prefix());
+  EXPECT_NE(run("test -e '" + unix_install + "'"), 0) << "the install folder is still there";
+  EXPECT_EQ(start_menu_shortcut(), "") << "the shortcut is still there";
+  for (const std::string& key : {uninstall_key, std::string("HKCU\\Software\\Classes\\.spdcurve"),
+                                 std::string("HKCU\\Software\\Classes\\Spindora.Curve")}) {
+    EXPECT_NE(run(wine() + "reg query '" + key + "' >/dev/null 2>&1"), 0) << key << " is still there";
+  }
+}
+
 // The zip that scripts/package-windows.sh makes, unpacked as a user does:
 // the program found beside its data, started in its own folder.
 TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
@@ -445,7 +887,10 @@ TEST_F(Wine, TheUnpackedZipRunsFromItsOwnFolder) {
   for (const char* data : {"data/font.bmp", "data/earth.bmp"}) {
     EXPECT_EQ(run("cmp -s '" + source_dir() + "/" + data + "' '" + folder + "/" + data + "'"), 0) << data;
   }
-  EXPECT_EQ(run("cmp -s '" + source_dir() + "/README.md' '" + folder + "/README.md'"), 0);
+  // What a Windows user reads: plain text, not the developers' Markdown.
+  EXPECT_NE(run("test -e '" + folder + "/README.md'"), 0);
+  for (const char* text : {"README.txt", "CREDITS.txt"}) EXPECT_TRUE(windows_text(folder + "/" + text)) << text;
+  EXPECT_EQ(run("grep -q 'Would You Like To Run In Fullscreen Mode' '" + folder + "/README.txt'"), 0);
   EXPECT_EQ(run("grep -q NASA '" + folder + "/CREDITS.txt'"), 0) << "no credits";
 
   start(1024, 768, folder, folder + "/spindora.exe");
@@ -511,7 +956,7 @@ std::set<std::string> listing(const std::string& dir) {
 // path), each file under a fresh name; the picture is the window's.
 TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
   const std::string made = make_temp_dir() + "/made";
-  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {}, {{"SPINDORA_OUTPUT_DIR", "Z:" + made}});
+  start(1024, 768, source_dir(), win32_binary(), {}, {{"SPINDORA_OUTPUT_DIR", "Z:" + made}});
   ASSERT_NE(start_windowed(), 0u) << app->output();
   hold("a");  // a still picture
   x->key_down("2");
@@ -563,7 +1008,7 @@ TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
 // first use.
 TEST_F(Wine, WithoutAnOverrideFilesGoToTheDocumentsFolder) {
   // An empty SPINDORA_OUTPUT_DIR counts as unset.
-  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {}, {{"SPINDORA_OUTPUT_DIR", ""}});
+  start(1024, 768, source_dir(), win32_binary(), {}, {{"SPINDORA_OUTPUT_DIR", ""}});
   // The copied prefix's own Documents folder (a link to the home's, where
   // Wine made one, is replaced in this copy by a folder of its own).
   std::string documents;
@@ -649,7 +1094,7 @@ TEST_F(Wine, ACurveFileOnTheCommandLineOpensAndABadOneIsReported) {
   std::ofstream(bad, std::ios::binary) << "spindora-curve 1\nbezier\n10 10\n10 700\n";
   // Wine reads the Unix command line in the locale's character set.
   const std::map<std::string, std::string> utf8 = {{"LC_ALL", "C.UTF-8"}};
-  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {windows_path(bad)}, utf8);
+  start(1024, 768, source_dir(), win32_binary(), {windows_path(bad)}, utf8);
   Window question = x->wait_for_window("Start FullScreen?", 60);
   ASSERT_NE(question, 0u) << app->output();
   x->answer_box(question, false, no_key);
@@ -670,7 +1115,7 @@ TEST_F(Wine, ACurveFileOnTheCommandLineOpensAndABadOneIsReported) {
 
   const std::string good = files + "/vlna č.spdcurve";
   std::ofstream(good, std::ios::binary) << "spindora-curve 1\nbezier\n0 100\n400 599\n799 100\n";
-  start(1024, 768, source_dir(), SPINDORA_WIN32_BINARY, {windows_path(good)}, utf8);
+  start(1024, 768, source_dir(), win32_binary(), {windows_path(good)}, utf8);
   ASSERT_NE(start_windowed(), 0u) << app->output();
   EXPECT_EQ(x->find("Curve file"), 0u) << app->output();
   hold("a");
