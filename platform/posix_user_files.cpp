@@ -3,7 +3,8 @@
 // two writers never get the same one; a file is written to a hidden
 // temporary name in its target's folder, flushed with fsync, renamed onto
 // its target and the folder flushed too, so that after a crash either the
-// old file or the whole new one is there.
+// old file or the whole new one is there. On a web page a completed file
+// also goes to the user as a download.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,6 +212,9 @@ bool user_file_commit(UserFile* file, std::string* error) {
     fsync(folder);
     close(folder);
   }
+#ifdef __EMSCRIPTEN__
+  user_file_completed(file->target);
+#endif
   delete file;
   return true;
 }

@@ -29,3 +29,9 @@ NameTaken take_name(const std::string& path, const std::string& folder, std::str
 std::string local_time_stamp();
 // The folder separator of the system.
 extern const char folder_separator;
+
+#ifdef __EMSCRIPTEN__
+// A user file is complete under its name: on a web page it goes to the user
+// as a download (platform/web_downloads.cpp).
+void user_file_completed(const std::string& path);
+#endif

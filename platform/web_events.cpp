@@ -5,11 +5,15 @@
 // F10, become system-key messages, which never reach the key table and stay
 // the browser's too. The other keys the program reads are kept from the
 // browser (no scrolling on the arrows, no help page on F1); while a dialog
-// is shown they belong to the dialog.
+// is shown they belong to the dialog. A file dropped on the page is copied
+// into the page's in-memory file system under its own name and becomes a
+// drop message with that path, as on a desktop; several dropped at once come
+// one message each.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <deque>
+#include <string>
 
 #include "platform/key_message.h"
 #include "platform/keycodes.h"
@@ -21,6 +25,9 @@
 namespace {
 
 std::deque<Message> queue;
+std::deque<std::string> dropped_paths;  // of the drop messages in the queue, in order
+std::string dropped_path;               // the path of the last drop message, until the next
+std::string path_space;                 // where the page writes a dropped file's path
 bool quit_posted = false;
 int quit_code = 0;
 bool listening = false;
@@ -126,11 +133,53 @@ EM_BOOL on_pointer_lock(int, const EmscriptenPointerlockChangeEvent* event, void
   return EM_FALSE;
 }
 
-// Key, focus, visibility, pointer-lock and button-release events are the page's and are
-// heard from the first window on.
+// The page takes files dragged onto it instead of opening them itself. Each
+// one, read whole, goes to a folder of its own in memory (two drops of the
+// same name stay apart), and the program hears of it once it is there.
+EM_JS(void, listen_for_drops, (), {
+  var drops = 0;
+  function over(event) {
+    if (!event.dataTransfer) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  }
+  function give(file, bytes) {
+    var folder = '/tmp/dropped-' + (++drops);
+    FS.mkdir(folder);
+    var path = folder + '/' + file.name.split('/').join('_');
+    FS.writeFile(path, bytes);
+    var size = lengthBytesUTF8(path) + 1;
+    var space = _web_drop_path_space(size);
+    stringToUTF8(path, space, size);
+    _web_drop_path_written();
+  }
+  window.addEventListener('dragenter', over);
+  window.addEventListener('dragover', over);
+  window.addEventListener('drop', function(event) {
+    if (!event.dataTransfer) return;
+    event.preventDefault();
+    var files = Array.prototype.slice.call(event.dataTransfer.files || []);
+    // Read in turn, so that the messages keep the order of the files.
+    (function next() {
+      var file = files.shift();
+      if (!file) return;
+      var reader = new FileReader();
+      reader.onload = function() {
+        if (document.body.dataset.state !== 'ended') give(file, new Uint8Array(reader.result));
+        next();
+      };
+      reader.onerror = next;
+      reader.readAsArrayBuffer(file);
+    })();
+  });
+});
+
+// Key, focus, visibility, pointer-lock and button-release events and drops
+// are the page's and are heard from the first window on.
 void listen_to_page() {
   if (listening) return;
   listening = true;
+  listen_for_drops();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_focus);
@@ -144,6 +193,17 @@ void listen_to_page() {
 }  // namespace
 
 void web_queue_message(const Message& message) { queue.push_back(message); }
+
+// The page's side of a drop: room for the path, then word that it is there.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_drop_path_space(int size) {
+  path_space.assign(static_cast<size_t>(size > 0 ? size : 1), '\0');
+  return &path_space[0];
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_drop_path_written() {
+  dropped_paths.push_back(path_space.c_str());
+  web_queue_message(make(MSG_DROPFILE));
+}
 
 // A new window starts shown and focused, as the loop presumes; the mouse
 // events are those of its canvas. (A canvas taken away takes its listeners
@@ -167,6 +227,11 @@ bool platform_peek_message(Message* message) {
   if (queue.empty()) return false;
   *message = queue.front();
   queue.pop_front();
+  if (message->type == MSG_DROPFILE) {
+    dropped_path = dropped_paths.front();
+    dropped_paths.pop_front();
+    message->lparam = reinterpret_cast<intptr_t>(dropped_path.c_str());
+  }
   return true;
 }
 

@@ -7,29 +7,35 @@
 // pixels below the top text row (frame rate, cursor position) may differ by
 // more than a small tolerance. Another tab in front releases the keys and
 // the pointer; Esc under pointer lock ends the lock, the next Esc the
-// program, and the page says so. A second run answers Yes and gets the
+// program, and the page says so. E in the gallery and in one surface's
+// view, F12 and S in the modeler hand their files to the browser as
+// downloads of the same names (checked against the desktop program's
+// export), and a curve file dropped
+// on a fresh page opens as surface 9 (a bad one shows the program's dialog).
+// A second run answers Yes and gets the
 // browser's full screen, F1 leaves and enters it, Esc leaves it; a third,
 // where the host forbids full screen, shows the program's messages. Last it
 // prints the page's size, its start time and its frame time against the
 // desktop program's (median of rounds, measured in turn).
 //
-//   node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR
+//   node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR DESKTOP_PROGRAM
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import {spawn} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
-const [pageDir, referenceTool, workDir] = process.argv.slice(2);
-if (!workDir) {
-  console.error('usage: node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR');
+const [pageDir, referenceTool, workDir, desktopProgram] = process.argv.slice(2);
+if (!desktopProgram) {
+  console.error('usage: node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR DESKTOP_PROGRAM');
   process.exit(2);
 }
 const tolerance = 24;         // per channel, of 255
 const allowedFraction = 0.01;
 const maskedRows = 16;        // the top text row
+const bottomLineRows = 40;    // the bottom line, which reports files
 const rounds = Number(process.env.SPINDORA_WEB_ROUNDS || 5);
 const roundFrames = 200;
 
@@ -92,6 +98,29 @@ const args = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftsha
               '--window-size=1024,768'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, userDataDir, args});
+// Downloads land in a folder of their own under the names the page gives.
+const downloadDir = path.join(workDir, 'downloads');
+fs.mkdirSync(downloadDir, {recursive: true});
+await (await browser.target().createCDPSession()).send('Browser.setDownloadBehavior',
+                                                        {behavior: 'allow', downloadPath: downloadDir});
+
+// Waits until `count` more downloads are complete and returns their names.
+const seenDownloads = new Set();
+async function newDownloads(count) {
+  const deadline = Date.now() + 60000;
+  for (;;) {
+    const done = fs.readdirSync(downloadDir).filter((f) => !f.endsWith('.crdownload') && !seenDownloads.has(f));
+    if (done.length >= count) {
+      done.forEach((f) => seenDownloads.add(f));
+      return done.sort();
+    }
+    if (Date.now() > deadline) throw new Error(`${done.length} of ${count} downloads came: ${done}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+// What came so far (the finishing in the first run keeps a copy) is not new.
+const passDownloads = () => fs.readdirSync(downloadDir).forEach((f) => seenDownloads.add(f));
+const downloaded = (name) => fs.readFileSync(path.join(downloadDir, name));
 
 // Counts the program's frames as the desktop tests do: one glClear each.
 function countFrames() {
@@ -156,12 +185,12 @@ function readPpm(file) {
   return {width: Number(header[1]), height: Number(header[2]), rgb: data.subarray(header[0].length)};
 }
 
-// The share of pixels below the masked rows that differ by more than the
-// tolerance in any channel.
-function differingFraction(png, ppm) {
+// The share of pixels below the masked rows (and above the bottom ones
+// left out) that differ by more than the tolerance in any channel.
+function differingFraction(png, ppm, bottomRows = 0) {
   let differing = 0;
   let counted = 0;
-  for (let y = maskedRows; y < ppm.height; y++) {
+  for (let y = maskedRows; y < ppm.height - bottomRows; y++) {
     for (let x = 0; x < ppm.width; x++) {
       const a = (y * png.width + x) * 4;
       const b = (y * ppm.width + x) * 3;
@@ -184,13 +213,38 @@ function rgbOf(png) {
   return rgb;
 }
 
+async function canvasShot(page) {
+  const box = await canvasBox(page);
+  return page.screenshot({clip: {x: box.x, y: box.y, width: 800, height: 600}, type: 'png'});
+}
+
 async function compareState(page, name) {
   await waitFrames(page, 3);
-  const box = await canvasBox(page);
-  const shot = await page.screenshot({clip: {x: box.x, y: box.y, width: 800, height: 600}, type: 'png'});
+  const shot = await canvasShot(page);
   fs.writeFileSync(path.join(workDir, `${name}.png`), shot);
   const fraction = differingFraction(PNG.sync.read(Buffer.from(shot)), readPpm(path.join(referenceDir, `${name}.ppm`)));
   check(fraction <= allowedFraction, `${name}: ${(fraction * 100).toFixed(3)} % of pixels differ`);
+}
+
+// The facets of a binary STL, and whether its size is exactly theirs.
+function stlFacets(data) {
+  const count = data.length >= 84 ? data.readUInt32LE(80) : -1;
+  return {count, whole: data.length === 84 + 50 * count};
+}
+const stemOf = (name) => name.replace(/\.[a-z]+$/, '');
+
+// The modeler's three clicks of the desktop test, then the pointer where
+// the curve's last entry follows it.
+async function clickCurve(page) {
+  const box = await canvasBox(page);
+  for (const [x, y] of [[200, 400], [400, 150], [600, 400]]) {
+    await page.mouse.move(box.x + x, box.y + y);
+    await waitFrames(page, 1);
+    await page.mouse.down();
+    await waitFrames(page, 2);
+    await page.mouse.up();
+  }
+  await page.mouse.move(box.x + 700, box.y + 300);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -225,6 +279,7 @@ try {
   await compareState(page, 'gallery');
   await press(page, 'Digit3');
   await compareState(page, 'digit');
+
   await press(page, 'KeyL');
   await compareState(page, 'lit');
   await press(page, 'KeyT');
@@ -266,14 +321,7 @@ try {
   await press(page, 'KeyM');
   await waitFrames(page, 3);
   check(!(await page.evaluate(() => document.pointerLockElement)), 'the modeler lets the pointer go');
-  for (const [x, y] of [[200, 400], [400, 150], [600, 400]]) {
-    await page.mouse.move(box.x + x, box.y + y);
-    await waitFrames(page, 1);
-    await page.mouse.down();
-    await waitFrames(page, 2);
-    await page.mouse.up();
-  }
-  await page.mouse.move(box.x + 700, box.y + 300);
+  await clickCurve(page);
   await compareState(page, 'modeler');
   await page.mouse.down({button: 'right'});
   await waitFrames(page, 2);
@@ -342,6 +390,143 @@ try {
                                             canvas: !!document.getElementById('canvas')}));
   check(ended.state === 'ended' && /has ended \(exit code 0\)/.test(ended.text) && !ended.canvas,
         `the second Esc ends the program: ${ended.text}`);
+
+  // ---- files: downloads and drops, on a fresh page --------------------------
+  const files = (await openPage()).page;
+  await files.keyboard.press('Escape');
+  await files.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 5});
+  await press(files, 'KeyA');
+  passDownloads();
+  // E in the gallery: all nine surfaces' four files, though browsers drop
+  // downloads that come in a burst.
+  await press(files, 'KeyE');
+  const gallery = await newDownloads(36);
+  const galleryStems = new Set(gallery.map(stemOf));
+  check(gallery.length === 36 && galleryStems.size === 9 &&
+        [...galleryStems].every((g) => ['.mtl', '.obj', '.png', '.stl'].every((e) => gallery.includes(g + e))),
+        `E in the gallery downloads 4 files for each of ${galleryStems.size} surfaces (${gallery.length} files)`);
+  await press(files, 'Digit3');
+  // E: the shown surface's four files come as downloads of one stem; the
+  // STL has the facets of the desktop program's export of the same
+  // surface, the OBJ names its material file, the material its picture,
+  // and the picture is the desktop's texture.
+  await press(files, 'KeyE');
+  const exported = await newDownloads(4);
+  const stem = stemOf(exported[0]);
+  check(/^[a-z-]+-\d{8}-\d{6}(-\d+)?$/.test(stem) && exported.join() === ['.mtl', '.obj', '.png', '.stl'].map((e) => stem + e).join(),
+        `E downloads the four files: ${exported.join(', ')}`);
+  const desktopExport = path.join(workDir, 'desktop-export');
+  fs.mkdirSync(desktopExport, {recursive: true});
+  for (const format of ['stl', 'obj']) {
+    const run = spawnSync(desktopProgram, ['--export', path.join(desktopExport, `surface.${format}`), '--surface', '3'],
+                          {cwd: path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..'),
+                           encoding: 'utf8'});
+    if (run.status !== 0) throw new Error(`the desktop export failed: ${run.stderr}`);
+  }
+  const webStl = stlFacets(downloaded(`${stem}.stl`));
+  const desktopStl = stlFacets(fs.readFileSync(path.join(desktopExport, 'surface.stl')));
+  check(webStl.whole && webStl.count > 0 && webStl.count === desktopStl.count,
+        `E's STL: ${webStl.count} facets (the desktop's ${desktopStl.count}), whole: ${webStl.whole}`);
+  const obj = downloaded(`${stem}.obj`).toString();
+  const mtl = downloaded(`${stem}.mtl`).toString();
+  check(obj.includes(`mtllib ${stem}.mtl`) && mtl.includes(`${stem}.png`) &&
+        obj.split('\nf ').length === fs.readFileSync(path.join(desktopExport, 'surface.obj'), 'utf8').split('\nf ').length,
+        'E\'s OBJ names its material and has the desktop\'s faces; the material names the picture');
+  const texture = PNG.sync.read(downloaded(`${stem}.png`));
+  const desktopTexture = PNG.sync.read(fs.readFileSync(path.join(desktopExport, 'surface.png')));
+  check(texture.width === desktopTexture.width && texture.height === desktopTexture.height &&
+        texture.data.equals(desktopTexture.data), `E's picture: ${texture.width} x ${texture.height}, the desktop's texture`);
+
+  // F12: the frame as a PNG, the picture the canvas shows (but for the
+  // frame-rate row and the bottom line, which reports the file).
+  await waitFrames(files, 3);
+  const shown = PNG.sync.read(Buffer.from(await canvasShot(files)));
+  await press(files, 'F12');
+  const [picture] = await newDownloads(1);
+  const frame = PNG.sync.read(downloaded(picture));
+  const frameDiff = frame.width === 800 && frame.height === 600
+    ? differingFraction(frame, {width: 800, height: 600, rgb: rgbOf(shown)}, bottomLineRows) : 1;
+  check(/^[a-z-]+-\d{8}-\d{6}(-\d+)?\.png$/.test(picture), `F12 downloads ${picture}`);
+  check(frameDiff <= allowedFraction, `F12's picture is the canvas: ${frame.width} x ${frame.height}, ` +
+        `${(frameDiff * 100).toFixed(3)} % of pixels differ`);
+
+  // The modeler's curve, then surface 9 as finishing leaves it.
+  await press(files, 'KeyM');
+  await waitFrames(files, 3);
+  await clickCurve(files);
+  await waitFrames(files, 2);
+  // S, and finishing, which keeps a copy: each a download of the curve with
+  // the clicked points (y upwards) and the entry at the pointer.
+  const clickedCurve = 'spindora-curve 1\nbezier\n200 199\n400 449\n600 199\n700 299\n';
+  const curveLines = (text) => text.split('\n').filter((line) => line && !line.startsWith('#')).join('\n') + '\n';
+  await press(files, 'KeyS');
+  const [savedCurve] = await newDownloads(1);
+  check(/^curve-\d{8}-\d{6}(-\d+)?\.spdcurve$/.test(savedCurve) &&
+        curveLines(downloaded(savedCurve).toString()) === clickedCurve,
+        `S downloads ${savedCurve} with the clicked points: ${JSON.stringify(downloaded(savedCurve).toString())}`);
+  await files.mouse.down({button: 'right'});
+  await waitFrames(files, 2);
+  await files.mouse.up({button: 'right'});
+  const [keptCurve] = await newDownloads(1);
+  check(keptCurve !== savedCurve && curveLines(downloaded(keptCurve).toString()) === clickedCurve,
+        `finishing downloads its copy ${keptCurve}`);
+  await press(files, 'Digit9');
+  await waitFrames(files, 3);
+  const finishedShot = await canvasShot(files);
+  fs.writeFileSync(path.join(workDir, 'finished.png'), finishedShot);
+  const finished = rgbOf(PNG.sync.read(Buffer.from(finishedShot)));
+  const differenceFromFinished = async (name) => {
+    await waitFrames(files, 3);
+    const shot = await canvasShot(files);
+    fs.writeFileSync(path.join(workDir, `${name}.png`), shot);
+    return differingFraction(PNG.sync.read(Buffer.from(shot)), {width: 800, height: 600, rgb: finished}, bottomLineRows);
+  };
+
+  // Drops: a bad file shows the program's dialog and changes nothing; a
+  // good one becomes surface 9; the file S saved brings back its surface.
+  const dropFile = (name, text) => files.evaluate((n, t) => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File([t], n));
+    const canvas = document.getElementById('canvas');
+    const over = new DragEvent('dragover', {dataTransfer: dropped, bubbles: true, cancelable: true});
+    canvas.dispatchEvent(over);
+    const drop = new DragEvent('drop', {dataTransfer: dropped, bubbles: true, cancelable: true});
+    canvas.dispatchEvent(drop);
+    return over.defaultPrevented && drop.defaultPrevented;
+  }, name, text);
+  const otherText = 'spindora-curve 1\nbezier\n100 100\n300 500\n500 300\n700 100\n';
+  check(await dropFile('bad.spdcurve', 'spindora-curve 1\nbezier\n10 ten\n'), 'the page takes a dropped file');
+  await files.waitForFunction(() => document.querySelector('dialog[open]'), {timeout: 60000, polling: 10});
+  const badBox = await files.evaluate(() => ({
+    caption: document.getElementById('box-caption').textContent,
+    text: document.getElementById('box-text').textContent,
+    buttons: [...document.querySelectorAll('#box-buttons button')].map((b) => b.textContent).join(),
+  }));
+  check(badBox.caption === 'Curve file' &&
+        /^Cannot open the curve file\.\n.*bad\.spdcurve:3: .*\nSurface 9 keeps its curve\.$/.test(badBox.text) &&
+        badBox.buttons === 'OK', `a bad curve file dropped: ${JSON.stringify(badBox)}`);
+  await answerDialog(files, 'OK');
+  const afterBad = await differenceFromFinished('dropped-bad');
+  check(afterBad <= 0.001, `after the bad file surface 9 is as it was (${(afterBad * 100).toFixed(3)} % changed)`);
+  await dropFile('other.spdcurve', otherText);
+  let otherCurve = 0;
+  for (let tries = 0; tries < 100 && otherCurve <= 0.01; tries++) otherCurve = await differenceFromFinished('dropped-other');
+  check(otherCurve > 0.01, `another curve dropped becomes surface 9 (${(otherCurve * 100).toFixed(1)} % changed)`);
+  await dropFile(savedCurve, downloaded(savedCurve).toString());
+  let back = 1;
+  for (let tries = 0; tries < 100 && back > 0.001; tries++) back = await differenceFromFinished('dropped-saved');
+  check(back <= 0.001, `the saved curve dropped: surface 9 as finished (${(back * 100).toFixed(3)} % differ)`);
+  // O opens the newest curve of the page's output folder: finishing's copy.
+  await dropFile('other-again.spdcurve', otherText);
+  let otherAgain = 0;
+  for (let tries = 0; tries < 100 && otherAgain <= 0.01; tries++) otherAgain = await differenceFromFinished('dropped-other');
+  await press(files, 'KeyO');
+  let opened = 1;
+  for (let tries = 0; tries < 100 && opened > 0.001; tries++) opened = await differenceFromFinished('opened');
+  check(otherAgain > 0.01 && opened <= 0.001, `O opens the curve finished on the page (${(opened * 100).toFixed(3)} % differ)`);
+  const openErrors = (await files.evaluate(() => window.spindoraLog.join('\n'))).split('cannot open the curve file').length - 1;
+  check(openErrors === 1, `only the bad file was refused (${openErrors} refusals on stderr)`);
+  await files.close();
 
   // ---- Yes: the browser's full screen --------------------------------------
   const second = await openPage();

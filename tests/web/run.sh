@@ -19,4 +19,4 @@ scripts/package-web.sh "$page"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-node tests/web/page_test.mjs "$page" "$build/tests/web_reference_shots" "$work"
+node tests/web/page_test.mjs "$page" "$build/tests/web_reference_shots" "$work" "$build/spindora"
