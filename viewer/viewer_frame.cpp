@@ -1,6 +1,7 @@
 // One frame of the 3-D viewer: camera, toggle keys, the switch into the
-// modeler, O to open the newest saved curve, surface selection, the surface (or the gallery of all nine), the
-// frame rate and the overlays. The main loop presents the frame.
+// modeler, O to open the newest saved curve, surface selection, the surface
+// (or the gallery of all nine), E to export what is shown, the frame rate,
+// the overlays and the status line. The main loop presents the frame.
 #include "viewer/viewer_frame.h"
 
 #include <GL/gl.h>
