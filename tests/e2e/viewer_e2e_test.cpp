@@ -116,10 +116,12 @@ TEST_F(Viewer, KeysLetGoWhileAltIsHeldStopActing) {
   // were seen to change between frames of the sanitizer build; flying on
   // changes a few hundred thousand pixels.
   EXPECT_LT(later.differing(stopped, 40), 300) << "the camera kept flying with nothing held";
-  // Had H stayed down, the help would be on now and gone after a plain tap.
+  // Had H stayed down, the help would be on now and gone after a plain tap
+  // (its page of text is many thousand pixels; the still view's noise above
+  // was seen at 57 pixels here in a full run of the suite).
   press(x, *app, "h");
   Screenshot after_tap = below_top_row(5);
-  EXPECT_LT(after_tap.differing(later, 40), 50) << "the help stayed on";
+  EXPECT_LT(after_tap.differing(later, 40), 300) << "the help stayed on";
 }
 
 TEST_F(Viewer, TogglesChangeThePictureAsTheyShould) {
