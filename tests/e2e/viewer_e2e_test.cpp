@@ -32,6 +32,12 @@ class Viewer : public ::testing::Test {
     app->wait_frames(frames);
     return x.screenshot(0, 0, 800, 600);
   }
+  // The picture below the top text row, where the frame rate changes with
+  // every frame.
+  Screenshot below_top_row(int frames = 3) {
+    app->wait_frames(frames);
+    return x.screenshot(0, 16, 800, 584);
+  }
   // Stops the animation, so that two screenshots of the same view are equal.
   void stop_animation() {
     press(x, *app, "a");
@@ -94,10 +100,6 @@ TEST_F(Viewer, HelpIsShownOnlyWhileHIsHeld) {
 
 TEST_F(Viewer, KeysLetGoWhileAltIsHeldStopActing) {
   stop_animation();
-  auto below_top_row = [&](int frames) {
-    app->wait_frames(frames);
-    return x.screenshot(0, 16, 800, 584);
-  };
   Screenshot before = below_top_row(3);
   // Up and H held, then Alt pressed, Up and H let go, Alt let go.
   x.key_down("Up");
@@ -168,14 +170,14 @@ TEST_F(Viewer, TogglesChangeThePictureAsTheyShould) {
 TEST_F(Viewer, KeysPressedWithAltHeldDoNotReachTheViewer) {
   stop_animation();
   x.key_down("1");
-  Screenshot base = shot();
+  Screenshot base = below_top_row();
   x.key_down("Alt_L");
   press(x, *app, "t");
   x.key_up("Alt_L");
-  Screenshot with_alt = shot();
+  Screenshot with_alt = below_top_row();
   EXPECT_LT(with_alt.differing(base, 8), 300) << "Alt+T toggled texturing";
   press(x, *app, "t");  // without Alt it does
-  Screenshot without_alt = shot();
+  Screenshot without_alt = below_top_row();
   x.key_up("1");
   EXPECT_GT(without_alt.differing(base, 8), 5000);
 }
