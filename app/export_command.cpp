@@ -9,16 +9,17 @@
 #include <string>
 
 #include "modeler/curve_file.h"
+#include "platform/file_path.h"
 #include "render/bmp_reader.h"
 #include "render/rgb_image.h"
 #include "state/profile.h"
+#include "surface/profile.h"
 #include "surface/surface_files.h"
-#include "viewer/viewer_frame.h"
 
 namespace {
 
 std::string lower_extension(const std::string& path) {
-  const std::string name = file_name_of(path);
+  const std::string name = split_path(path).name;
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return std::string();
   std::string extension = name.substr(dot);
@@ -28,7 +29,7 @@ std::string lower_extension(const std::string& path) {
 
 // The path with its extension replaced.
 std::string beside(const std::string& path, const char* extension) {
-  const std::string name = file_name_of(path);
+  const std::string name = split_path(path).name;
   return path.substr(0, path.size() - name.size()) + name.substr(0, name.rfind('.')) + extension;
 }
 

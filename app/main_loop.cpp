@@ -1,4 +1,5 @@
-// The entry point and the only loop: the start question, the window procedure
+// The run with a window and the only loop (main() in app/main.cpp chooses
+// it from the command line): the start question, the window procedure
 // that fills the key table, and a message loop that never waits while the
 // window is shown. Whenever no message is pending one frame is drawn and
 // presented; Esc ends the program and F1 switches between full-screen and

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modeler/curve_file.h"
+#include "platform/file_path.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "state/flags.h"
@@ -21,9 +22,9 @@ const char* const open_failed_caption = "Curve file";
 // "NAME in FOLDER" (joined by word): the name comes first, so that the
 // status line, cut to one screen row, still shows it after a long folder.
 std::string name_then_folder(const std::string& path, const char* word) {
-  const size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return path;
-  return path.substr(slash + 1) + " " + word + " " + path.substr(0, slash);
+  const PathParts parts = split_path(path);
+  if (!parts.has_folder) return path;
+  return parts.name + " " + word + " " + parts.folder;
 }
 
 void report_open_failure(const std::string& error) {

@@ -1,7 +1,11 @@
 // The operating-system services Spindora uses, one function per effect.
-// The real implementation (platform/sdl_*.cpp) gives them on SDL2; the unit
-// tests link a scripted one (tests/fakes/) instead. Nothing outside platform/
-// includes SDL. Result codes carry the values the calling code branches on.
+// Each build links one implementation: SDL2 (platform/sdl_*.cpp, Linux),
+// Win32 (platform/win32_*.cpp) or the web page (platform/web_*.cpp), with
+// the POSIX files (platform/posix_*.cpp) where the system has them; the unit
+// tests link a scripted one (tests/fakes/) instead. No code of the program
+// outside platform/ includes a system's headers (SDL, <windows.h>,
+// emscripten); the tests of SDL's key map and the start-up benchmark's bare
+// SDL window do. Result codes carry the values the calling code branches on.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// Files on Linux (POSIX): opening without ever waiting, the folders the
+// Files on POSIX systems (Linux, and the web page's file system): opening without ever waiting, the folders the
 // program looks in for its data, reading a user's file whole and finding the
 // newest file of a folder. Plain system calls, no SDL, so the unit tests and
 // the fuzzers link this same file. A file is opened without blocking, so that
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_reading.h"
 #include "platform/platform.h"
 
 namespace {
@@ -89,35 +90,22 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
   } else if (!S_ISREG(info.st_mode)) {
     *reason = "not a regular file";
   } else if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
-    *reason = "larger than " + std::to_string(max_bytes) + " bytes";
+    *reason = larger_than(max_bytes);
   } else {
-    // The size is a hint only: the file may change while it is read, so the
-    // limit is enforced on what actually arrives.
-    std::string data;
-    data.resize(static_cast<size_t>(info.st_size) + 1);
-    size_t length = 0;
-    ok = true;
-    for (;;) {
-      if (length == data.size()) data.resize(data.size() * 2);
-      const ssize_t got = read(fd, &data[length], data.size() - length);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        *reason = std::strerror(errno);
-        ok = false;
-        break;
+    auto read_some = [fd](char* buffer, size_t capacity, size_t* got, std::string* why) {
+      for (;;) {
+        const ssize_t n = read(fd, buffer, capacity);
+        if (n >= 0) {
+          *got = static_cast<size_t>(n);
+          return true;
+        }
+        if (errno != EINTR) {
+          *why = std::strerror(errno);
+          return false;
+        }
       }
-      if (got == 0) break;
-      length += static_cast<size_t>(got);
-      if (length > max_bytes) {
-        *reason = "larger than " + std::to_string(max_bytes) + " bytes";
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      data.resize(length);
-      contents->swap(data);
-    }
+    };
+    ok = read_to_end(static_cast<uint64_t>(info.st_size), max_bytes, read_some, contents, reason);
   }
   close(fd);
   return ok;

@@ -1,10 +1,9 @@
-// The output folder, fresh names in it and the writer of user files on
-// POSIX systems (see platform/user_files.h). Names are taken with O_EXCL, so
-// two writers never get the same one; a file is written to a hidden
-// temporary name in its target's folder, flushed with fsync, renamed onto
-// its target and the folder flushed too, so that after a crash either the
-// old file or the whole new one is there. On a web page a completed file
-// also goes to the user as a download.
+// The output folder and the system's steps of the user files on POSIX
+// systems (see platform/user_files.h and user_file_record.h). Names are
+// taken with O_EXCL, so two writers never get the same one; a complete file
+// is flushed with fsync, renamed onto its target and the folder flushed too,
+// so that after a crash either the old file or the whole new one is there.
+// On a web page a completed file also goes to the user as a download.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <ctime>
 #include <new>
 
+#include "platform/file_path.h"
 #include "platform/user_file_record.h"
 #include "platform/user_files.h"
 
@@ -72,13 +72,6 @@ bool make_folders(const std::string& folder, std::string* error) {
   return true;
 }
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 }  // namespace
 
 bool platform_output_folder(std::string* folder, std::string* error) {
@@ -109,17 +102,6 @@ bool platform_output_folder(std::string* folder, std::string* error) {
 
 const char folder_separator = '/';
 
-NameTaken take_name(const std::string& path, const std::string& folder, std::string* error) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    close(fd);
-    return NameTaken::made;
-  }
-  if (errno == EEXIST) return NameTaken::exists;
-  *error = reason("write in the output folder", folder, errno);
-  return NameTaken::failed;
-}
-
 std::string local_time_stamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -131,92 +113,60 @@ std::string local_time_stamp() {
 
 void platform_remove_file(const std::string& path) { unlink(path.c_str()); }
 
-bool flush_user_file(UserFile* file) {
-  const int fd = static_cast<int>(file->handle);
-  size_t done = 0;
-  while (done < file->used) {
-    const ssize_t n = ::write(fd, file->buffer + done, file->used - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      file->failed = true;
-      file->failure = reason("write", file->target, errno);
-      return false;
-    }
-    done += static_cast<size_t>(n);
+NameTaken create_new_file(const std::string& path, bool, FileHandle* handle, std::string* why) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    *handle = fd;
+    return NameTaken::made;
   }
-  file->used = 0;
+  if (errno == EEXIST) return NameTaken::exists;
+  *why = std::strerror(errno);
+  return NameTaken::failed;
+}
+
+bool write_file_bytes(FileHandle handle, const unsigned char* data, size_t size, size_t* written, std::string* why) {
+  for (;;) {
+    const ssize_t n = ::write(static_cast<int>(handle), data, size);
+    if (n > 0) {
+      *written = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    *why = std::strerror(n < 0 ? errno : EIO);
+    return false;
+  }
+}
+
+bool finish_file(FileHandle handle, std::string* why) {
+  const int fd = static_cast<int>(handle);
+  if (fsync(fd) != 0) {
+    *why = std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  if (close(fd) != 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
   return true;
 }
 
-namespace {
+void close_file(FileHandle handle) { close(static_cast<int>(handle)); }
 
-void discard(UserFile* file) {
-  if (file->handle >= 0) close(static_cast<int>(file->handle));
-  unlink(file->temporary.c_str());
-  delete file;
-}
-
-}  // namespace
-
-UserFile* user_file_begin(const std::string& path, std::string* error) {
-  UserFile* file = new (std::nothrow) UserFile;
-  if (!file) {
-    *error = "cannot write " + path + ": out of memory";
-    return nullptr;
-  }
-  file->target = path;
-  file->failed = false;
-  file->used = 0;
-  const std::string folder = folder_of(path);
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // A hidden name beside the target, unique by process and attempt.
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    file->temporary = (folder == "/" ? std::string() : folder) + "/." + name + "." +
-                      std::to_string(getpid()) + "-" + std::to_string(attempt) + ".part";
-    file->handle = open(file->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file->handle >= 0) return file;
-    if (errno != EEXIST) break;
-  }
-  *error = reason("write in", folder, errno);
-  delete file;
-  return nullptr;
-}
-
-bool user_file_commit(UserFile* file, std::string* error) {
-  if (!file->failed) flush_user_file(file);
-  if (!file->failed && fsync(static_cast<int>(file->handle)) != 0) {
-    file->failed = true;
-    file->failure = reason("write", file->target, errno);
-  }
-  if (!file->failed) {
-    const int fd = static_cast<int>(file->handle);
-    file->handle = -1;
-    if (close(fd) != 0) {
-      file->failed = true;
-      file->failure = reason("write", file->target, errno);
-    }
-  }
-  if (!file->failed && rename(file->temporary.c_str(), file->target.c_str()) != 0) {
-    file->failed = true;
-    file->failure = reason("write", file->target, errno);
-  }
-  if (file->failed) {
-    *error = file->failure;
-    discard(file);
+bool replace_file(const std::string& from, const std::string& to, std::string* why) {
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    *why = std::strerror(errno);
     return false;
   }
   // The rename itself is made durable by flushing the folder.
-  const int folder = open(folder_of(file->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
+  const PathParts parts = split_path(to);
+  const std::string folder = !parts.has_folder ? "." : parts.folder.empty() ? "/" : parts.folder;
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
   }
-#ifdef __EMSCRIPTEN__
-  user_file_completed(file->target);
-#endif
-  delete file;
   return true;
 }
 
-void user_file_abandon(UserFile* file) { discard(file); }
+unsigned long process_number() { return static_cast<unsigned long>(getpid()); }

@@ -1,8 +1,8 @@
-// The output folder, fresh names in it and the writer of user files on
-// Windows (see platform/user_files.h). Paths are UTF-8 in the program and
-// UTF-16 towards Windows. Names are taken with CREATE_NEW, so two writers
-// never get the same one; a file is written to a hidden temporary name in
-// its target's folder, flushed with FlushFileBuffers and moved onto its
+// The output folder and the system's steps of the user files on
+// Windows (see platform/user_files.h and user_file_record.h). Paths are
+// UTF-8 in the program and UTF-16 towards Windows. Names are taken with
+// CREATE_NEW, so two writers never get the same one; a temporary file is
+// hidden, and complete it is flushed with FlushFileBuffers and moved onto its
 // target with MoveFileExW (replacing it, written through).
 #include <windows.h>
 #include <shlobj.h>
@@ -38,12 +38,6 @@ std::string reason(const char* doing, const std::string& path, DWORD code) {
 }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash);
-}
 
 bool make_folders(const std::string& folder, std::string* error) {
   // Each prefix that ends before a separator, past a drive or share root.
@@ -97,19 +91,6 @@ bool platform_output_folder(std::string* folder, std::string* error) {
 
 const char folder_separator = '\\';
 
-NameTaken take_name(const std::string& path, const std::string& folder, std::string* error) {
-  HANDLE handle =
-      CreateFileW(win32_wide(path.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    CloseHandle(handle);
-    return NameTaken::made;
-  }
-  const DWORD code = GetLastError();
-  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return NameTaken::exists;
-  *error = reason("write in the output folder", folder, code);
-  return NameTaken::failed;
-}
-
 std::string local_time_stamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -121,86 +102,49 @@ std::string local_time_stamp() {
 
 void platform_remove_file(const std::string& path) { DeleteFileW(win32_wide(path.c_str()).c_str()); }
 
-bool flush_user_file(UserFile* file) {
-  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
-  size_t done = 0;
-  while (done < file->used) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(file->used - done);
-    if (!WriteFile(handle, file->buffer + done, chunk, &written, nullptr) || written == 0) {
-      file->failed = true;
-      file->failure = reason("write", file->target, GetLastError());
-      return false;
-    }
-    done += written;
+NameTaken create_new_file(const std::string& path, bool hidden, FileHandle* handle, std::string* why) {
+  HANDLE file = CreateFileW(win32_wide(path.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    *handle = reinterpret_cast<FileHandle>(file);
+    return NameTaken::made;
   }
-  file->used = 0;
-  return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return NameTaken::exists;
+  *why = system_text(code);
+  return NameTaken::failed;
 }
 
-namespace {
-
-void discard(UserFile* file) {
-  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  DeleteFileW(win32_wide(file->temporary.c_str()).c_str());
-  delete file;
-}
-
-}  // namespace
-
-UserFile* user_file_begin(const std::string& path, std::string* error) {
-  UserFile* file = new (std::nothrow) UserFile;
-  if (!file) {
-    *error = "cannot write " + path + ": out of memory";
-    return nullptr;
-  }
-  file->target = path;
-  file->failed = false;
-  file->used = 0;
-  const std::string folder = folder_of(path);
-  const size_t slash = path.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  DWORD code = 0;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    file->temporary = folder + "\\." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                      std::to_string(attempt) + ".part";
-    HANDLE handle = CreateFileW(win32_wide(file->temporary.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_HIDDEN, nullptr);
-    file->handle = reinterpret_cast<intptr_t>(handle);
-    if (handle != INVALID_HANDLE_VALUE) return file;
-    code = GetLastError();
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
-  }
-  *error = reason("write in", folder, code);
-  delete file;
-  return nullptr;
-}
-
-bool user_file_commit(UserFile* file, std::string* error) {
-  if (!file->failed) flush_user_file(file);
-  if (!file->failed && !FlushFileBuffers(reinterpret_cast<HANDLE>(file->handle))) {
-    file->failed = true;
-    file->failure = reason("write", file->target, GetLastError());
-  }
-  if (!file->failed) {
-    CloseHandle(reinterpret_cast<HANDLE>(file->handle));
-    file->handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    // The temporary file was hidden; the kept one is not.
-    SetFileAttributesW(win32_wide(file->temporary.c_str()).c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExW(win32_wide(file->temporary.c_str()).c_str(), win32_wide(file->target.c_str()).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      file->failed = true;
-      file->failure = reason("write", file->target, GetLastError());
-    }
-  }
-  if (file->failed) {
-    *error = file->failure;
-    discard(file);
+bool write_file_bytes(FileHandle handle, const unsigned char* data, size_t size, size_t* written, std::string* why) {
+  DWORD done = 0;
+  const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  if (!WriteFile(reinterpret_cast<HANDLE>(handle), data, chunk, &done, nullptr) || done == 0) {
+    *why = system_text(GetLastError());
     return false;
   }
-  delete file;
+  *written = done;
   return true;
 }
 
-void user_file_abandon(UserFile* file) { discard(file); }
+bool finish_file(FileHandle handle, std::string* why) {
+  HANDLE file = reinterpret_cast<HANDLE>(handle);
+  const bool flushed = FlushFileBuffers(file) != 0;
+  if (!flushed) *why = system_text(GetLastError());
+  CloseHandle(file);
+  return flushed;
+}
+
+void close_file(FileHandle handle) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+
+bool replace_file(const std::string& from, const std::string& to, std::string* why) {
+  const std::wstring temporary = win32_wide(from.c_str());
+  // The temporary file was hidden; the kept one is not.
+  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!MoveFileExW(temporary.c_str(), win32_wide(to.c_str()).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    *why = system_text(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+unsigned long process_number() { return static_cast<unsigned long>(GetCurrentProcessId()); }

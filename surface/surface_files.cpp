@@ -23,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_path.h"
 #include "platform/user_files.h"
 #include "render/png_writer.h"
 #include "surface/mesh_rings.h"
@@ -144,6 +145,9 @@ Vec3f turn_only(const Placement& placement, const Vec3f& n) {
   return placement.turn ? Vec3f{-n.z, n.y, n.x} : n;
 }
 
+// Takes each triangle of the solid, in file order.
+typedef void (*FacetSink)(void* context, const Facet& facet);
+
 struct FacetEmitter {
   FacetSink sink;
   void* context;
@@ -199,13 +203,9 @@ std::string join_reason(const std::string& path, const std::string& reason) {
   return reason.find(path) != std::string::npos ? reason : path + ": " + reason;
 }
 
-}  // namespace
-
-std::string file_name_of(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
+// The solid of the shape (see write_stl): facet is called once per
+// triangle; the number of triangles is given, or false with the reason.
+// With facet null only the count is made.
 bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
                 uint64_t* facet_count, std::string* error) {
   if (shape.kind < 1 || shape.kind > 9 || rows < 2 || segments < 3) {
@@ -238,8 +238,6 @@ bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale,
   release_mesh_work(work);
   return true;
 }
-
-namespace {
 
 // Binary STL records go through a buffer of whole records into the file.
 struct StlSink {
@@ -478,12 +476,12 @@ bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, 
     return false;
   }
   mtl.line("# Spindora\nnewmtl spindora\nKa 0 0 0\nKd 0.8 0.8 0.8\nKs 0.9 0.9 0.9\nNs 128\nillum 2\n");
-  mtl.line("map_Kd %s\n", file_name_of(png_path).c_str());
+  mtl.line("map_Kd %s\n", split_path(png_path).name.c_str());
   if (!finish_text(mtl, mtl_path, error)) {
     platform_remove_file(png_path);
     return false;
   }
-  if (!write_obj_text(shape, rows, segments, scale, tolerance, obj_path, file_name_of(mtl_path), error)) {
+  if (!write_obj_text(shape, rows, segments, scale, tolerance, obj_path, split_path(mtl_path).name, error)) {
     platform_remove_file(png_path);
     platform_remove_file(mtl_path);
     return false;

@@ -28,20 +28,15 @@ struct Facet {
   Vec3f corner[3];
 };
 
-// Where the profile meets the axis the surface closes in a fan to the axis
-// point; where it ends away from the axis a flat cap closes it; a profile
-// that comes back to its start (the anuloid) is closed by itself; samples
-// that coincide are taken once. rows and segments as the mesh builders take
-// them, every coordinate multiplied by scale; the anuloid is turned as the
-// viewer turns it. Calls facet once per triangle, in file order; returns
-// the number of triangles, or false with the reason (no curve, no volume).
-// With facet null only the count is made.
-typedef void (*FacetSink)(void* context, const Facet& facet);
-bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
-                uint64_t* facet_count, std::string* error);
-
-// Writes the solid as a binary STL (little-endian floats, the facet count
-// in the header known beforehand). False with the reason; no file is left.
+// Writes the surface as one closed solid in a binary STL (little-endian
+// floats, the facet count in the header known beforehand). Where the
+// profile meets the axis the surface closes in a fan to the axis point;
+// where it ends away from the axis a flat cap closes it; a profile that
+// comes back to its start (the anuloid) is closed by itself; samples that
+// coincide are taken once. rows and segments as the mesh builders take them,
+// every coordinate multiplied by scale; the anuloid is turned as the viewer
+// turns it. False with the reason (no curve, no volume, the file); no file
+// is left.
 bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
                std::string* error);
 
@@ -53,5 +48,3 @@ bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, 
                const std::string& obj_path, const std::string& mtl_path, const std::string& png_path,
                std::string* error);
 
-// The file name of a path, after its last / or \.
-std::string file_name_of(const std::string& path);

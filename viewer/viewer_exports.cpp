@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_path.h"
 #include "platform/user_files.h"
 #include "render/bmp_reader.h"
 #include "render/png_writer.h"
@@ -14,8 +15,8 @@
 #include "state/flags.h"
 #include "state/status_line.h"
 #include "state/window.h"
+#include "surface/profile.h"
 #include "surface/surface_files.h"
-#include "viewer/viewer_frame.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ std::string file_word(const char* name) {
   std::string word = name;
   for (char& c : word) c = c == ' ' ? '-' : c;
   return word;
-}
-
-std::string folder_of(const std::string& path) {
-  return path.substr(0, path.size() - file_name_of(path).size() - 1);
 }
 
 void remove_all(const std::vector<std::string>& paths) {
@@ -87,10 +84,10 @@ void export_shown_surfaces() {
   std::string text;
   if (written == last - first + 1) {
     if (gallery) {
-      text = "wrote the nine surfaces as STL and OBJ in " + folder_of(paths[0]);
+      text = "wrote the nine surfaces as STL and OBJ in " + split_path(paths[0]).folder;
     } else {
-      const std::string stl = file_name_of(paths[0]);
-      text = "wrote " + stl + " and .obj in " + folder_of(paths[0]);
+      const std::string stl = split_path(paths[0]).name;
+      text = "wrote " + stl + " and .obj in " + split_path(paths[0]).folder;
     }
   } else {
     text = "E: not exported: " + error;
@@ -115,6 +112,6 @@ void save_frame_picture() {
     ok = false;
   }
   const std::string text =
-      ok ? "saved " + file_name_of(paths[0]) + " in " + folder_of(paths[0]) : "F12: picture not saved: " + error;
+      ok ? "saved " + split_path(paths[0]).name + " in " + split_path(paths[0]).folder : "F12: picture not saved: " + error;
   set_status_line(text.c_str());
 }

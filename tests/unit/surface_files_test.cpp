@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "surface/mesh.h"
-#include "viewer/viewer_frame.h"
+#include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/unit/profile_points.h"
 
