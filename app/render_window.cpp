@@ -12,9 +12,9 @@
 #include "render/projection.h"
 #include "state/flags.h"
 
-PixelFormatRequest pixel_format_descriptor;
-
 namespace {
+
+PixelFormatRequest pixel_format_descriptor;
 
 bool descriptor_filled = false;
 

@@ -5,7 +5,5 @@
 #include "platform/platform.h"
 #include "state/window.h"  // the handles, written here only
 
-extern PixelFormatRequest pixel_format_descriptor;
-
 bool open_render_window(const char* title, int width, int height, int bits, bool fullscreen_mode);
 void close_render_window();
