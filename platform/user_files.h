@@ -3,7 +3,7 @@
 // that builds a file under a temporary name beside its target and renames it
 // into place only when it is complete. On every failure the functions return
 // false with a one-line reason and leave no file behind.
-// POSIX: platform/posix_user_files.cpp; Win32: platform/win32_user_files.cpp.
+// POSIX: platform/posix/posix_user_files.cpp; Win32: platform/win32/win32_user_files.cpp.
 #pragma once
 
 #include <cstddef>

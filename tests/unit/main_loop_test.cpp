@@ -12,7 +12,7 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
-#include "platform/key_table.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/keycodes.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"

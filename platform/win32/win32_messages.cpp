@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 #include "platform/win32_message_map.h"
 
 #include <shellapi.h>

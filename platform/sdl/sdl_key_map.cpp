@@ -1,6 +1,6 @@
-// The key table: SDL key codes to the virtual-key codes the key state is
+// The SDL key map: SDL key codes to the virtual-key codes the key table is
 // indexed by. Letters and digits map to their upper-case ASCII codes.
-#include "platform/key_table.h"
+#include "platform/sdl/sdl_key_map.h"
 
 #include <SDL.h>
 

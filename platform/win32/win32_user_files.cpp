@@ -14,7 +14,7 @@
 
 #include "platform/user_file_record.h"
 #include "platform/user_files.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 struct PlatformWindow {
   SDL_Window* window = nullptr;

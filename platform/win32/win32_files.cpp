@@ -12,7 +12,7 @@
 
 #include "platform/file_reading.h"
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/web_internal.h"
+#include "platform/web/web_internal.h"
 
 struct PlatformWindow {
   int width = 0;

@@ -19,7 +19,7 @@
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "platform/web_canvas_point.h"
-#include "platform/web_internal.h"
+#include "platform/web/web_internal.h"
 #include "platform/web_key_codes.h"
 
 namespace {

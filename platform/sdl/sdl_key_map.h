@@ -1,4 +1,5 @@
-// The one table that turns SDL key codes into virtual-key codes.
+// The SDL key map: SDL key codes into the virtual-key codes that index the
+// key table (keys, state/input.h).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // CommandLineToArgvW and turned into UTF-8, so that a file name outside the
 // ANSI code page (as Explorer passes an associated file) arrives intact.
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 #include <shellapi.h>
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
-#include "platform/win32_resources.h"
+#include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_resources.h"
 
 #include <shellapi.h>
 

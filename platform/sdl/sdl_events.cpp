@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/key_table.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 
