@@ -1,5 +1,6 @@
 // The render window: window class, window, device context, pixel format and
-// OpenGL context, made in a fixed order and released in the reverse one.
+// OpenGL context, made by the platform in a fixed order and released in the
+// reverse one, with the program's message for each step that fails.
 #pragma once
 
 #include "platform/platform.h"

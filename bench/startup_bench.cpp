@@ -30,7 +30,7 @@ double time_ours() {
     std::exit(1);
   }
   draw_viewer_frame();
-  platform_swap_buffers(device_context);
+  platform_present();
   glFinish();
   double elapsed = seconds_since(start);
   close_render_window();

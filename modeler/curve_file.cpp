@@ -12,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "state/screen.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "modeler/curve_file.h"
 #include "platform/file_path.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "state/flags.h"

@@ -1,6 +1,9 @@
 // Win32 window messages to the program's Message records (see the header).
 #include "platform/win32_message_map.h"
 
+#include "platform/keycodes.h"
+#include "platform/message_records.h"
+
 namespace {
 
 // The message numbers and parameter values as <windows.h> defines them.
@@ -25,23 +28,22 @@ const uint64_t size_maximized = 2;
 unsigned low_word(uint64_t value) { return static_cast<unsigned>(value & 0xFFFF); }
 unsigned high_word(uint64_t value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }
 
-void add(Win32Translation& out, unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  out.message[out.count++] = Message{type, wparam, lparam};
-}
+// A key message's virtual-key code, in the low byte of its wparam.
+Message key_of(unsigned kind, uint64_t wparam) { return key_record(kind, static_cast<int>(wparam & 0xFF)); }
 
 // Keys and buttons: recorded, and nothing else happens to them.
-Win32Translation handled(unsigned type, uintptr_t wparam = 0) {
+Win32Translation handled(const Message& message) {
   Win32Translation out;
-  add(out, type, wparam);
+  out.message[out.count++] = message;
   out.pass_on = false;
   return out;
 }
 
+
 }  // namespace
 
 Message win32_activate_message(const Win32WindowState& state) {
-  uintptr_t words = (state.focused ? 1u : 0u) | (state.minimized ? (1u << 16) : 0u);
-  return Message{MSG_ACTIVATE, words, 0};
+  return activate_record(state.focused, state.minimized);
 }
 
 Win32Translation win32_translate_message(Win32WindowState& state, unsigned message, uint64_t wparam,
@@ -55,7 +57,7 @@ Win32Translation win32_translate_message(Win32WindowState& state, unsigned messa
       return out;
     case wm_size: {
       const uint64_t size = static_cast<uint64_t>(lparam);
-      add(out, MSG_SIZE, 0, static_cast<intptr_t>(low_word(size) | (high_word(size) << 16)));
+      out.message[out.count++] = size_record(static_cast<int>(low_word(size)), static_cast<int>(high_word(size)));
       // A window restored from the taskbar is activated while still
       // minimized; its WM_SIZE is the first word that it is not any more.
       const bool minimized = wparam == size_minimized ? true
@@ -68,29 +70,29 @@ Win32Translation win32_translate_message(Win32WindowState& state, unsigned messa
       return out;
     }
     case wm_close:
-      return handled(MSG_CLOSE);  // the window stays until the teardown
+      return handled(message_of(MSG_CLOSE));  // the window stays until the teardown
     case wm_keydown:
-      return handled(MSG_KEYDOWN, static_cast<uintptr_t>(wparam & 0xFF));
+      return handled(key_of(MSG_KEYDOWN, wparam));
     case wm_keyup:
-      return handled(MSG_KEYUP, static_cast<uintptr_t>(wparam & 0xFF));
+      return handled(key_of(MSG_KEYUP, wparam));
     case wm_syskeydown:
-      add(out, MSG_SYSKEYDOWN, static_cast<uintptr_t>(wparam & 0xFF));
+      out.message[out.count++] = key_of(MSG_SYSKEYDOWN, wparam);
       return out;
     case wm_syskeyup:
-      add(out, MSG_SYSKEYUP, static_cast<uintptr_t>(wparam & 0xFF));
+      out.message[out.count++] = key_of(MSG_SYSKEYUP, wparam);
       return out;
     case wm_lbuttondown:
-      return handled(MSG_LBUTTONDOWN);
+      return handled(button_record(true, VK_LBUTTON));
     case wm_lbuttonup:
-      return handled(MSG_LBUTTONUP);
+      return handled(button_record(false, VK_LBUTTON));
     case wm_rbuttondown:
-      return handled(MSG_RBUTTONDOWN);
+      return handled(button_record(true, VK_RBUTTON));
     case wm_rbuttonup:
-      return handled(MSG_RBUTTONUP);
+      return handled(button_record(false, VK_RBUTTON));
     case wm_mbuttondown:
-      return handled(MSG_MBUTTONDOWN);
+      return handled(button_record(true, VK_MBUTTON));
     case wm_mbuttonup:
-      return handled(MSG_MBUTTONUP);
+      return handled(button_record(false, VK_MBUTTON));
     default:
       return out;  // no record; DefWindowProcA
   }

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/file_path.h"
+#include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/bmp_reader.h"
 #include "render/png_writer.h"
 #include "state/animation.h"
 #include "state/flags.h"
 #include "state/status_line.h"
-#include "state/window.h"
 #include "surface/profile.h"
 #include "surface/surface_files.h"
 
@@ -98,7 +98,7 @@ void export_shown_surfaces() {
 
 void save_frame_picture() {
   int width = 0, height = 0;
-  platform_client_size(window_handle, &width, &height);
+  platform_window_size(&width, &height);
   std::vector<unsigned char> png;
   std::string error;
   std::vector<std::string> paths;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/file_reading.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace {
 

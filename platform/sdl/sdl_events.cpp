@@ -1,15 +1,17 @@
 // The message queue on SDL: SDL events become the program's window messages,
-// taken one at a time without waiting. Keys with Alt held, and F10, become
-// system-key messages: their presses never reach the key table, their
-// releases still clear it. A file dropped on the window (SDL reads the X
+// taken one at a time without waiting. Keys go through the SDL key map; with
+// Alt held, and F10, they become system-key messages: their presses never
+// reach the key table, their releases still clear it. A file dropped on the window (SDL reads the X
 // drag-and-drop protocol) becomes a drop message with its path; several
 // dropped at once come one message each.
 #include <SDL.h>
 
 #include <string>
 
-#include "platform/sdl/sdl_key_map.h"
+#include "platform/keycodes.h"
+#include "platform/message_records.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -21,10 +23,9 @@ bool focused = true;
 Uint32 window_id = 0;  // the render window these two describe
 std::string dropped_path;  // the path of the last drop message, until the next
 
-Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
+Message make(unsigned kind) { return message_of(kind); }
 
-// Low word: the focus; high word: minimized.
-Message activate_message() { return make(MSG_ACTIVATE, (minimized ? (1u << 16) : 0u) | (focused ? 1u : 0u)); }
+Message activate_message() { return activate_record(focused, minimized); }
 
 Message focus_message(bool gained) {
   focused = gained;
@@ -35,7 +36,7 @@ Message focus_message(bool gained) {
 Message translate_key(const SDL_KeyboardEvent& key, bool down) {
   const int vk = vk_from_sdl_key(key.keysym.sym);
   const bool alt_held = (key.keysym.mod & KMOD_ALT) != 0;
-  return make(key_message_type(vk, alt_held, down), static_cast<uintptr_t>(vk));
+  return key_record(key_message_type(vk, alt_held, down), vk);
 }
 
 Message translate(const SDL_Event& event) {
@@ -54,11 +55,8 @@ Message translate(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           return make(MSG_CLOSE);
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          intptr_t w = event.window.data1 & 0xFFFF;
-          intptr_t h = event.window.data2 & 0xFFFF;
-          return make(MSG_SIZE, 0, w | (h << 16));
-        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return size_record(event.window.data1 & 0xFFFF, event.window.data2 & 0xFFFF);
         case SDL_WINDOWEVENT_MINIMIZED:
           minimized = true;
           return activate_message();
@@ -80,16 +78,16 @@ Message translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_LEFT) return make(down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP);
-      if (event.button.button == SDL_BUTTON_RIGHT) return make(down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP);
-      if (event.button.button == SDL_BUTTON_MIDDLE) return make(down ? MSG_MBUTTONDOWN : MSG_MBUTTONUP);
+      if (event.button.button == SDL_BUTTON_LEFT) return button_record(down, VK_LBUTTON);
+      if (event.button.button == SDL_BUTTON_RIGHT) return button_record(down, VK_RBUTTON);
+      if (event.button.button == SDL_BUTTON_MIDDLE) return button_record(down, VK_MBUTTON);
       return make(MSG_OTHER);
     }
     case SDL_DROPFILE: {
       if (!event.drop.file) return make(MSG_OTHER);
       dropped_path = event.drop.file;
       SDL_free(event.drop.file);
-      return make(MSG_DROPFILE, 0, reinterpret_cast<intptr_t>(dropped_path.c_str()));
+      return drop_record(dropped_path.c_str());
     }
     default:
       return make(MSG_OTHER);
@@ -101,7 +99,7 @@ Message translate(const SDL_Event& event) {
 bool platform_peek_message(Message* message) {
   if (quit_posted) {
     quit_posted = false;
-    *message = make(MSG_QUIT, static_cast<uintptr_t>(quit_code));
+    *message = quit_record(quit_code);
     return true;
   }
   SDL_Event event;

@@ -17,6 +17,7 @@
 
 #include "platform/key_message.h"
 #include "platform/keycodes.h"
+#include "platform/message_records.h"
 #include "platform/platform.h"
 #include "platform/web_canvas_point.h"
 #include "platform/web/web_internal.h"
@@ -34,10 +35,10 @@ bool listening = false;
 bool focused = true;
 bool hidden = false;
 
-Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
+Message make(unsigned kind) { return message_of(kind); }
 
-// Low word: the focus; high word: minimized (the page's tab is hidden).
-void queue_activate() { web_queue_message(make(MSG_ACTIVATE, (hidden ? (1u << 16) : 0u) | (focused ? 1u : 0u))); }
+// A hidden page (its tab in the background) counts as minimized.
+void queue_activate() { web_queue_message(activate_record(focused, hidden)); }
 
 // While the pointer is locked or the page is full screen, Esc ends that, as
 // browsers require, and not the program; the next Esc is the program's. A
@@ -65,11 +66,11 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
     end_lock_and_fullscreen();
     return EM_FALSE;
   }
-  const unsigned message = key_message_type(vk, event->altKey != 0, down);
-  web_queue_message(make(message, static_cast<uintptr_t>(vk)));
+  const Message message = key_record(key_message_type(vk, event->altKey != 0, down), vk);
+  web_queue_message(message);
   // System keys go on to the browser (Alt+Left goes back, as Alt+F4 closes
   // a desktop window).
-  return message == MSG_SYSKEYDOWN || message == MSG_SYSKEYUP ? EM_FALSE : EM_TRUE;
+  return message.kind == MSG_SYSKEYDOWN || message.kind == MSG_SYSKEYUP ? EM_FALSE : EM_TRUE;
 }
 
 // A position over the canvas element in the canvas's own pixels.
@@ -104,9 +105,9 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void*) {
   const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
   if (down) web_cursor_moved(x, y, 0, 0);
   if (event->button == 0) {
-    web_queue_message(make(down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP));
+    web_queue_message(button_record(down, VK_LBUTTON));
   } else if (event->button == 2) {
-    web_queue_message(make(down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP));
+    web_queue_message(button_record(down, VK_RBUTTON));
   } else {
     web_queue_message(make(MSG_OTHER));
   }
@@ -221,16 +222,16 @@ void web_events_canvas(bool present) {
 bool platform_peek_message(Message* message) {
   if (quit_posted) {
     quit_posted = false;
-    *message = make(MSG_QUIT, static_cast<uintptr_t>(quit_code));
+    *message = quit_record(quit_code);
     return true;
   }
   if (queue.empty()) return false;
   *message = queue.front();
   queue.pop_front();
-  if (message->type == MSG_DROPFILE) {
+  if (message->kind == MSG_DROPFILE) {
     dropped_path = dropped_paths.front();
     dropped_paths.pop_front();
-    message->lparam = reinterpret_cast<intptr_t>(dropped_path.c_str());
+    message->path = dropped_path.c_str();
   }
   return true;
 }

@@ -4,13 +4,12 @@
 // where the browser scales it to the screen, as a monitor shows a changed
 // display mode. A window is made by putting a fresh canvas in place and
 // destroyed by taking it away, so that every window starts with a WebGL
-// context of its own, as a new window starts with a new device context.
+// context of its own, as a new desktop window starts with a fresh GL surface.
 //
-// The window class, the device context and the pixel format have no
-// counterpart in a browser: registering the class checks that the page has
-// its #screen, the device context is the window itself, and the pixel format
-// is the EGL configuration that the context is then made with (emscripten's
-// EGL on the canvas).
+// The window's parts that a browser has no use for have no counterpart
+// here: the video system is the page's #screen and EGL, the GL format is the
+// EGL configuration that the context is then made with (emscripten's EGL on
+// the canvas), and the canvas is its own drawing surface.
 #include <EGL/egl.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -21,22 +20,18 @@
 #include "platform/platform.h"
 #include "platform/web/web_internal.h"
 
-struct PlatformWindow {
-  int width = 0;
-  int height = 0;
-  bool fullscreen = false;
-  EGLConfig config = nullptr;
-  EGLSurface surface = EGL_NO_SURFACE;
-};
-
 const char* const web_canvas_selector = "#canvas";
 
 namespace {
 
-PlatformWindow the_window;
+// What exists, in the order it was made.
 bool window_made = false;
+bool fullscreen_granted = false;
 EGLDisplay egl_display = EGL_NO_DISPLAY;
 bool egl_started = false;
+EGLConfig config = nullptr;
+EGLSurface surface = EGL_NO_SURFACE;
+EGLContext context = EGL_NO_CONTEXT;
 
 char last_error[512] = "";
 
@@ -45,8 +40,6 @@ void remember_error(const char* reason) { std::snprintf(last_error, sizeof last_
 void remember_egl_error(const char* call) {
   std::snprintf(last_error, sizeof last_error, "%s gave EGL error 0x%04X", call, static_cast<unsigned>(eglGetError()));
 }
-
-PlatformWindow* window_of(DeviceContext dc) { return reinterpret_cast<PlatformWindow*>(dc); }
 
 EM_JS(int, page_has_screen, (), { return document.getElementById("screen") ? 1 : 0; });
 
@@ -101,11 +94,7 @@ EM_JS(void, page_focus_canvas, (), {
   window.focus();
 });
 
-}  // namespace
-
-const char* platform_last_error() { return last_error; }
-
-bool platform_register_class() {
+bool start_video() {
   if (!page_has_screen()) {
     remember_error("the page has no #screen element to show the window in");
     return false;
@@ -121,169 +110,155 @@ bool platform_register_class() {
   return true;
 }
 
-bool platform_unregister_class() { return true; }
-
-int platform_change_display(int width, int height, int bits) {
-  if (width <= 0 || height <= 0 || bits <= 0) {
-    remember_error("the requested mode has no size or no colour depth");
-    return DISPLAY_BAD_PARAM;
-  }
-  if (!page_enter_fullscreen()) {
-    page_copy_error(last_error, sizeof last_error);
-    return DISPLAY_FAILED;
-  }
-  return DISPLAY_CHANGED;
-}
-
-void platform_restore_display() { page_leave_fullscreen(); }
-
-WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
-  if (window_made) {
-    remember_error("the page shows one window at a time");
-    return nullptr;
-  }
+bool make_window(const char* title, int width, int height) {
   if (width <= 0 || height <= 0) {
     remember_error("the window has no size");
-    return nullptr;
+    return false;
   }
   page_put_canvas(width, height, title ? title : "");
-  the_window = PlatformWindow{};
-  the_window.width = width;
-  the_window.height = height;
-  the_window.fullscreen = fullscreen;
   window_made = true;
   web_events_canvas(true);
   web_cursor_window(true);
-  return &the_window;
-}
-
-bool platform_destroy_window(WindowHandle window) {
-  if (!window || window != &the_window || !window_made) return false;
-  web_cursor_window(false);
-  web_events_canvas(false);
-  page_put_canvas(0, 0, "");
-  page_window_gone();
-  window_made = false;
   return true;
 }
 
-// The canvas is 800 x 600 pixels of the page; the browser scales the page on
-// a dense display itself (devicePixelRatio), as it does every other image,
-// so the program keeps factor 1 there.
-int platform_display_scale() { return 1; }
-
-void platform_show_window(WindowHandle window) {
-  if (window == &the_window && window_made) page_focus_canvas();
-}
-
-void platform_client_size(WindowHandle window, int* width, int* height) {
-  if (window != &the_window || !window_made ||
-      emscripten_get_canvas_element_size(web_canvas_selector, width, height) != EMSCRIPTEN_RESULT_SUCCESS) {
-    *width = 0;
-    *height = 0;
-  }
-}
-
-DeviceContext platform_get_dc(WindowHandle window) {
-  if (window != &the_window || !window_made) {
-    remember_error("there is no window");
-    return nullptr;
-  }
-  return reinterpret_cast<DeviceContext>(window);
-}
-
-bool platform_release_dc(WindowHandle window, DeviceContext dc) {
-  return window && reinterpret_cast<DeviceContext>(window) == dc;
-}
-
-// The one configuration emscripten's EGL offers, with the depth the request
-// asks for and no alpha (the canvas is opaque, as a window is) and no
-// multisampling (the program's pictures are aliased on every platform).
-int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
-  PlatformWindow* window = window_of(dc);
-  if (!window || !request || !request->draw_to_window || !request->support_opengl || !request->rgba) {
-    remember_error("only RGBA OpenGL formats that draw to a window are offered");
-    return 0;
-  }
-  const EGLint attributes[] = {EGL_RED_SIZE,     5, EGL_GREEN_SIZE, 6, EGL_BLUE_SIZE, 5,
-                               EGL_ALPHA_SIZE,   request->alpha_bits, EGL_DEPTH_SIZE, request->depth_bits,
-                               EGL_STENCIL_SIZE, request->stencil_bits, EGL_SAMPLE_BUFFERS, 0, EGL_NONE};
+// The one configuration emscripten's EGL offers, with the depth buffer the
+// program needs and no alpha (the canvas is opaque, as a window is), no
+// stencil and no multisampling (the program's pictures are aliased on every
+// platform); the canvas's surface is made with it.
+bool choose_config() {
+  const EGLint attributes[] = {EGL_RED_SIZE,   5, EGL_GREEN_SIZE,   6, EGL_BLUE_SIZE,      5, EGL_ALPHA_SIZE, 0,
+                               EGL_DEPTH_SIZE, 16, EGL_STENCIL_SIZE, 0, EGL_SAMPLE_BUFFERS, 0, EGL_NONE};
   EGLint count = 0;
-  if (!eglChooseConfig(egl_display, attributes, &window->config, 1, &count) || count < 1) {
+  if (!eglChooseConfig(egl_display, attributes, &config, 1, &count) || count < 1) {
     remember_egl_error("eglChooseConfig");
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
-bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
-  PlatformWindow* window = window_of(dc);
-  if (!window || format != 1 || !request || !window->config) {
-    remember_error("no such pixel format");
-    return false;
-  }
-  if (window->surface != EGL_NO_SURFACE) {
-    remember_error("the window's pixel format is already set");
-    return false;
-  }
-  window->surface = eglCreateWindowSurface(egl_display, window->config, 0, nullptr);
-  if (window->surface == EGL_NO_SURFACE) {
+bool make_surface() {
+  surface = eglCreateWindowSurface(egl_display, config, 0, nullptr);
+  if (surface == EGL_NO_SURFACE) {
     remember_egl_error("eglCreateWindowSurface");
     return false;
   }
   return true;
 }
 
-RenderContext platform_create_context(DeviceContext dc) {
-  PlatformWindow* window = window_of(dc);
-  if (!window || window->surface == EGL_NO_SURFACE) {
-    remember_error("no pixel format has been set");
-    return nullptr;
-  }
+bool make_context() {
   const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  EGLContext context = eglCreateContext(egl_display, window->config, EGL_NO_CONTEXT, attributes);
+  context = eglCreateContext(egl_display, config, EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) {
     remember_egl_error("eglCreateContext (WebGL may be off in this browser)");
-    return nullptr;
+    return false;
   }
-  return reinterpret_cast<RenderContext>(context);
+  return true;
 }
 
-bool platform_make_current(DeviceContext dc, RenderContext context) {
-  EGLBoolean made;
-  if (!context) {
-    made = eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  } else {
-    PlatformWindow* window = window_of(dc);
-    EGLSurface surface = window ? window->surface : EGL_NO_SURFACE;
-    made = eglMakeCurrent(egl_display, surface, surface, reinterpret_cast<EGLContext>(context));
+}  // namespace
+
+const char* platform_last_error() { return last_error; }
+
+WindowOpened platform_open_window(const WindowRequest& request) {
+  WindowOpened opened;
+  if (!start_video()) {
+    opened.failed = WindowStep::video;
+    return opened;
   }
-  if (!made) {
+  if (request.fullscreen) {
+    if (request.width <= 0 || request.height <= 0 || request.bits <= 0) {
+      remember_error("the requested mode has no size or no colour depth");
+      opened.display_result = DISPLAY_BAD_PARAM;
+    } else if (!page_enter_fullscreen()) {
+      page_copy_error(last_error, sizeof last_error);
+      opened.display_result = DISPLAY_FAILED;
+    } else {
+      fullscreen_granted = true;
+    }
+    if (opened.display_result != DISPLAY_CHANGED) {
+      opened.failed = WindowStep::display_mode;
+      return opened;
+    }
+  }
+  // The canvas is 800 x 600 pixels of the page; the browser scales the page
+  // on a dense display itself (devicePixelRatio), as it does every other
+  // image, so the program keeps factor 1 there.
+  opened.scale = 1;
+  if (window_made) {
+    remember_error("the page shows one window at a time");
+    opened.failed = WindowStep::window;
+    return opened;
+  }
+  if (!make_window(request.title, request.width, request.height)) {
+    opened.failed = WindowStep::window;
+    return opened;
+  }
+  opened.window = opened.surface = web_canvas_selector;
+  if (!choose_config()) {
+    opened.failed = WindowStep::format_choice;
+    return opened;
+  }
+  if (!make_surface()) {
+    opened.failed = WindowStep::format_setting;
+    return opened;
+  }
+  if (!make_context()) {
+    opened.failed = WindowStep::context_creation;
+    return opened;
+  }
+  opened.context = context;
+  if (!eglMakeCurrent(egl_display, surface, surface, context)) {
     remember_egl_error("eglMakeCurrent");
-    return false;
+    opened.failed = WindowStep::context_activation;
+    return opened;
   }
-  return true;
+  page_focus_canvas();
+  return opened;
 }
 
-bool platform_delete_context(RenderContext context) {
-  EGLContext egl_context = reinterpret_cast<EGLContext>(context);
-  if (!eglDestroyContext(egl_display, egl_context)) {
-    remember_egl_error("eglDestroyContext");
-    return false;
+void platform_close_window(void (*failed)(CloseStep step)) {
+  if (fullscreen_granted) {
+    fullscreen_granted = false;
+    page_leave_fullscreen();
   }
-  if (window_made && the_window.surface != EGL_NO_SURFACE) {
-    eglDestroySurface(egl_display, the_window.surface);
-    the_window.surface = EGL_NO_SURFACE;
+  if (context != EGL_NO_CONTEXT) {
+    if (!eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT)) {
+      remember_egl_error("eglMakeCurrent");
+      failed(CloseStep::context_release);
+    }
+    if (!eglDestroyContext(egl_display, context)) {
+      remember_egl_error("eglDestroyContext");
+      failed(CloseStep::context_deletion);
+    }
+    context = EGL_NO_CONTEXT;
   }
-  return true;
+  if (surface != EGL_NO_SURFACE) {
+    eglDestroySurface(egl_display, surface);
+    surface = EGL_NO_SURFACE;
+  }
+  if (window_made) {
+    web_cursor_window(false);
+    web_events_canvas(false);
+    page_put_canvas(0, 0, "");
+    page_window_gone();
+    window_made = false;
+  }
 }
 
 // The frame goes to the screen when the program gives the browser its turn;
 // the yield here lets the page draw it and deliver the input that came
 // meanwhile, so that the program's loop keeps its shape: draw, present, read
 // the messages, draw again.
-void platform_swap_buffers(DeviceContext dc) {
-  PlatformWindow* window = window_of(dc);
-  if (window && window->surface != EGL_NO_SURFACE) eglSwapBuffers(egl_display, window->surface);
+void platform_present() {
+  if (surface != EGL_NO_SURFACE) eglSwapBuffers(egl_display, surface);
   emscripten_sleep(0);
+}
+
+void platform_window_size(int* width, int* height) {
+  if (!window_made ||
+      emscripten_get_canvas_element_size(web_canvas_selector, width, height) != EMSCRIPTEN_RESULT_SUCCESS) {
+    *width = 0;
+    *height = 0;
+  }
 }

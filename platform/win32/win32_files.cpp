@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/file_reading.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/win32/win32_backend.h"
 
 namespace {

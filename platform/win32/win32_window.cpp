@@ -28,22 +28,23 @@ bool full_screen_mode_set = false;
 bool mode_given_back = false;
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
-HWND hwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
-HDC hdc(DeviceContext dc) { return reinterpret_cast<HDC>(dc); }
-HGLRC hglrc(RenderContext context) { return reinterpret_cast<HGLRC>(context); }
 
-PIXELFORMATDESCRIPTOR descriptor(const PixelFormatRequest& request) {
+// What exists, in the order it was made.
+bool class_registered = false;
+HDC device_context = nullptr;
+HGLRC render_context = nullptr;
+
+// The pixel format of the request: double-buffered RGBA of bits colour bits
+// drawing to a window through OpenGL, a 16-bit depth buffer, no alpha,
+// accumulation or stencil buffer, the main plane.
+PIXELFORMATDESCRIPTOR pixel_format_descriptor(int bits) {
   PIXELFORMATDESCRIPTOR pfd = {};
   pfd.nSize = sizeof pfd;
   pfd.nVersion = 1;
-  pfd.dwFlags = (request.draw_to_window ? PFD_DRAW_TO_WINDOW : 0) | (request.support_opengl ? PFD_SUPPORT_OPENGL : 0) |
-                (request.double_buffer ? PFD_DOUBLEBUFFER : 0);
-  pfd.iPixelType = request.rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
-  pfd.cColorBits = static_cast<BYTE>(request.color_bits);
-  pfd.cAlphaBits = static_cast<BYTE>(request.alpha_bits);
-  pfd.cAccumBits = static_cast<BYTE>(request.accum_bits);
-  pfd.cDepthBits = static_cast<BYTE>(request.depth_bits);
-  pfd.cStencilBits = static_cast<BYTE>(request.stencil_bits);
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = static_cast<BYTE>(bits);
+  pfd.cDepthBits = 16;
   pfd.iLayerType = PFD_MAIN_PLANE;
   return pfd;
 }
@@ -65,9 +66,7 @@ HICON program_icon(int width_metric, int height_metric) {
                                        LR_DEFAULTCOLOR));
 }
 
-}  // namespace
-
-bool platform_register_class() {
+bool register_class() {
   WNDCLASSEXA window_class = {};
   window_class.cbSize = sizeof window_class;
   window_class.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
@@ -83,9 +82,8 @@ bool platform_register_class() {
   return false;
 }
 
-bool platform_unregister_class() { return UnregisterClassA(class_name, instance()) != 0; }
-
-int platform_change_display(int width, int height, int bits) {
+// ChangeDisplaySettingsA's result, which is the DISPLAY_* value.
+int change_display(int width, int height, int bits) {
   DEVMODEA mode = {};
   mode.dmSize = sizeof mode;
   mode.dmPelsWidth = static_cast<DWORD>(width);
@@ -106,10 +104,138 @@ int platform_change_display(int width, int height, int bits) {
   return static_cast<int>(result);
 }
 
-void platform_restore_display() {
-  full_screen_mode_set = false;
-  mode_given_back = false;
-  ChangeDisplaySettingsA(nullptr, 0);
+// The screen's DPI as Windows gives it to a DPI-aware program (one that is
+// not declares 96 and is stretched by Windows instead): 96 is factor 1, and
+// a factor counts from three quarters of the way to it (144 stays 1, 168 is
+// 2). The client area that many times 800 x 600 must fit the work area.
+int display_scale() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  int factor = static_cast<int>(dpi / 96.0 + 0.25);
+  if (factor < 1) factor = 1;
+  RECT work = {0, 0, 0, 0};
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    while (factor > 1 && (800 * factor > work.right - work.left || 600 * factor > work.bottom - work.top)) --factor;
+  }
+  return factor;
+}
+
+// Full screen: a popup over the changed display mode, width x height.
+// Windowed: an overlapped window whose client area is width x height, its
+// outer corner at the screen origin.
+bool create_window(const char* title, int width, int height, bool fullscreen) {
+  const DWORD ex_style = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
+  const DWORD style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+  RECT rect = {0, 0, width, height};
+  AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  SetLastError(ERROR_SUCCESS);
+  HWND window = CreateWindowExA(ex_style, class_name, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance(), nullptr);
+  if (!window) {
+    win32_remember_failure("CreateWindowExA");
+    return false;
+  }
+  win32_render_window = window;
+  win32_cursor_window_made();
+  // Files dropped from Explorer arrive as WM_DROPFILES.
+  DragAcceptFiles(window, TRUE);
+  return true;
+}
+
+// A step whose failure is reported: the thread's error cleared before it.
+template <typename Call>
+bool step(const char* name, Call call) {
+  SetLastError(ERROR_SUCCESS);
+  if (call()) return true;
+  win32_remember_failure(name);
+  return false;
+}
+
+WindowStep make_gl_parts(int bits) {
+  const PIXELFORMATDESCRIPTOR pfd = pixel_format_descriptor(bits);
+  if (!step("GetDC", [] { return (device_context = GetDC(win32_render_window)) != nullptr; })) {
+    return WindowStep::surface;
+  }
+  int format = 0;
+  if (!step("ChoosePixelFormat", [&] { return (format = ChoosePixelFormat(device_context, &pfd)) != 0; })) {
+    return WindowStep::format_choice;
+  }
+  if (!step("SetPixelFormat", [&] { return SetPixelFormat(device_context, format, &pfd) != 0; })) {
+    return WindowStep::format_setting;
+  }
+  if (!step("wglCreateContext", [] { return (render_context = wglCreateContext(device_context)) != nullptr; })) {
+    return WindowStep::context_creation;
+  }
+  if (!step("wglMakeCurrent", [] { return wglMakeCurrent(device_context, render_context) != 0; })) {
+    return WindowStep::context_activation;
+  }
+  no_swap_interval();
+  return WindowStep::none;
+}
+
+void show_window() {
+  ShowWindow(win32_render_window, SW_SHOW);
+  SetForegroundWindow(win32_render_window);
+  SetFocus(win32_render_window);
+}
+
+}  // namespace
+
+WindowOpened platform_open_window(const WindowRequest& request) {
+  WindowOpened opened;
+  // After a refused display mode the class is registered already.
+  if (!class_registered) {
+    if (!register_class()) {
+      opened.failed = WindowStep::video;
+      return opened;
+    }
+    class_registered = true;
+  }
+  if (request.fullscreen) {
+    opened.display_result = change_display(request.width, request.height, request.bits);
+    if (opened.display_result != DISP_CHANGE_SUCCESSFUL) {
+      opened.failed = WindowStep::display_mode;
+      return opened;
+    }
+  }
+  opened.scale = request.fullscreen ? 1 : display_scale();
+  if (!create_window(request.title, request.width * opened.scale, request.height * opened.scale, request.fullscreen)) {
+    opened.failed = WindowStep::window;
+    return opened;
+  }
+  opened.failed = make_gl_parts(request.bits);
+  opened.window = win32_render_window;
+  opened.surface = device_context;
+  opened.context = render_context;
+  if (opened.failed != WindowStep::none) return opened;
+  show_window();
+  return opened;
+}
+
+void platform_close_window(void (*failed)(CloseStep step)) {
+  if (full_screen_mode_set) {
+    full_screen_mode_set = false;
+    mode_given_back = false;
+    ChangeDisplaySettingsA(nullptr, 0);
+  }
+  if (render_context) {
+    if (!wglMakeCurrent(nullptr, nullptr)) failed(CloseStep::context_release);
+    if (!wglDeleteContext(render_context)) failed(CloseStep::context_deletion);
+    render_context = nullptr;
+  }
+  if (device_context) {
+    if (!ReleaseDC(win32_render_window, device_context)) failed(CloseStep::surface_release);
+    device_context = nullptr;
+  }
+  if (win32_render_window) {
+    HWND window = win32_render_window;
+    win32_cursor_window_gone();
+    win32_render_window = nullptr;
+    if (!DestroyWindow(window)) failed(CloseStep::window_destruction);
+  }
+  if (!UnregisterClassA(class_name, instance())) failed(CloseStep::video_shutdown);
+  class_registered = false;
 }
 
 void win32_full_screen_activation(HWND window, bool active, bool minimized) {
@@ -126,107 +252,13 @@ void win32_full_screen_activation(HWND window, bool active, bool minimized) {
   }
 }
 
-// The screen's DPI as Windows gives it to a DPI-aware program (one that is
-// not declares 96 and is stretched by Windows instead): 96 is factor 1, and
-// a factor counts from three quarters of the way to it (144 stays 1, 168 is
-// 2). The client area that many times 800 x 600 must fit the work area.
-int platform_display_scale() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  int factor = static_cast<int>(dpi / 96.0 + 0.25);
-  if (factor < 1) factor = 1;
-  RECT work = {0, 0, 0, 0};
-  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-    while (factor > 1 && (800 * factor > work.right - work.left || 600 * factor > work.bottom - work.top)) --factor;
-  }
-  return factor;
+void platform_present() {
+  if (device_context) SwapBuffers(device_context);
 }
 
-WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
-  const DWORD ex_style = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
-  const DWORD style = fullscreen ? WS_POPUP : WS_OVERLAPPEDWINDOW;
-  RECT rect = {0, 0, width, height};
-  AdjustWindowRectEx(&rect, style, FALSE, ex_style);
-  SetLastError(ERROR_SUCCESS);
-  HWND window = CreateWindowExA(ex_style, class_name, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance(), nullptr);
-  if (!window) {
-    win32_remember_failure("CreateWindowExA");
-    return nullptr;
-  }
-  win32_render_window = window;
-  win32_cursor_window_made();
-  // Files dropped from Explorer arrive as WM_DROPFILES.
-  DragAcceptFiles(window, TRUE);
-  return reinterpret_cast<WindowHandle>(window);
-}
-
-bool platform_destroy_window(WindowHandle window) {
-  if (hwnd(window) == win32_render_window) {
-    win32_cursor_window_gone();
-    win32_render_window = nullptr;
-  }
-  return DestroyWindow(hwnd(window)) != 0;
-}
-
-void platform_show_window(WindowHandle window) {
-  ShowWindow(hwnd(window), SW_SHOW);
-  SetForegroundWindow(hwnd(window));
-  SetFocus(hwnd(window));
-}
-
-void platform_client_size(WindowHandle window, int* width, int* height) {
+void platform_window_size(int* width, int* height) {
   RECT client = {0, 0, 0, 0};
-  GetClientRect(hwnd(window), &client);
+  if (win32_render_window) GetClientRect(win32_render_window, &client);
   *width = static_cast<int>(client.right - client.left);
   *height = static_cast<int>(client.bottom - client.top);
-}
-
-DeviceContext platform_get_dc(WindowHandle window) {
-  SetLastError(ERROR_SUCCESS);
-  HDC dc = GetDC(hwnd(window));
-  if (!dc) win32_remember_failure("GetDC");
-  return reinterpret_cast<DeviceContext>(dc);
-}
-
-bool platform_release_dc(WindowHandle window, DeviceContext dc) { return ReleaseDC(hwnd(window), hdc(dc)) != 0; }
-
-int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
-  const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
-  SetLastError(ERROR_SUCCESS);
-  int format = ChoosePixelFormat(hdc(dc), &pfd);
-  if (format == 0) win32_remember_failure("ChoosePixelFormat");
-  return format;
-}
-
-bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
-  const PIXELFORMATDESCRIPTOR pfd = descriptor(*request);
-  SetLastError(ERROR_SUCCESS);
-  if (SetPixelFormat(hdc(dc), format, &pfd)) return true;
-  win32_remember_failure("SetPixelFormat");
-  return false;
-}
-
-RenderContext platform_create_context(DeviceContext dc) {
-  SetLastError(ERROR_SUCCESS);
-  HGLRC context = wglCreateContext(hdc(dc));
-  if (!context) win32_remember_failure("wglCreateContext");
-  return reinterpret_cast<RenderContext>(context);
-}
-
-bool platform_make_current(DeviceContext dc, RenderContext context) {
-  SetLastError(ERROR_SUCCESS);
-  if (!wglMakeCurrent(hdc(dc), hglrc(context))) {
-    if (context) win32_remember_failure("wglMakeCurrent");
-    return false;
-  }
-  if (context) no_swap_interval();
-  return true;
-}
-
-bool platform_delete_context(RenderContext context) { return wglDeleteContext(hglrc(context)) != 0; }
-
-void platform_swap_buffers(DeviceContext dc) {
-  if (dc) SwapBuffers(hdc(dc));
 }

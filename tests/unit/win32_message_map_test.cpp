@@ -25,8 +25,6 @@ const uint64_t WA_INACTIVE_ = 0, WA_ACTIVE_ = 1, WA_CLICKACTIVE_ = 2;
 const uint64_t SIZE_RESTORED_ = 0, SIZE_MINIMIZED_ = 1, SIZE_MAXIMIZED_ = 2;
 
 uint64_t words(uint64_t low, uint64_t high) { return low | (high << 16); }
-unsigned low_word(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
-unsigned high_word(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
 
 class Win32Messages : public ::testing::Test {
  protected:
@@ -95,11 +93,11 @@ TEST_F(Win32Messages, SystemKeysNeverReachTheKeyTableAndGoOnToTheSystem) {
     SCOPED_TRACE(vk);
     Win32Translation down = deliver(WM_SYSKEYDOWN_, vk, 0x20380001);
     ASSERT_EQ(down.count, 1);
-    EXPECT_EQ(down.message[0].type, static_cast<unsigned>(MSG_SYSKEYDOWN));
+    EXPECT_EQ(down.message[0].kind, static_cast<unsigned>(MSG_SYSKEYDOWN));
     EXPECT_TRUE(down.pass_on) << "Alt+F4 and the system menu need DefWindowProcA";
     EXPECT_EQ(keys[vk], 0);
     Win32Translation up = deliver(WM_SYSKEYUP_, vk, static_cast<int64_t>(0xE0380001u));
-    EXPECT_EQ(up.message[0].type, static_cast<unsigned>(MSG_SYSKEYUP));
+    EXPECT_EQ(up.message[0].kind, static_cast<unsigned>(MSG_SYSKEYUP));
     EXPECT_TRUE(up.pass_on);
   }
 }
@@ -140,10 +138,10 @@ TEST_F(Win32Messages, AKeyLetGoWhileAltIsHeldIsReleased) {
   }
 }
 
-TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTheHighWord) {
+TEST_F(Win32Messages, ActivateCarriesTheFocusOfTheLowWordAndTheMinimizedFlagOfTheHighWord) {
   struct Case {
     uint64_t wparam;
-    unsigned low, high;
+    bool focused, minimized;
     bool active;
   };
   const Case cases[] = {
@@ -159,10 +157,9 @@ TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTh
     SCOPED_TRACE(c.wparam);
     Win32Translation out = deliver(WM_ACTIVATE_, c.wparam, 0);
     ASSERT_EQ(out.count, 1);
-    EXPECT_EQ(out.message[0].type, static_cast<unsigned>(MSG_ACTIVATE));
-    EXPECT_EQ(low_word(out.message[0].wparam), c.low);
-    EXPECT_EQ(high_word(out.message[0].wparam), c.high);
-    EXPECT_EQ(out.message[0].wparam >> 32, 0u);
+    EXPECT_EQ(out.message[0].kind, static_cast<unsigned>(MSG_ACTIVATE));
+    EXPECT_EQ(out.message[0].focused, c.focused);
+    EXPECT_EQ(out.message[0].minimized, c.minimized);
     EXPECT_EQ(window_active, c.active);
   }
 
@@ -188,20 +185,21 @@ TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTh
 TEST_F(Win32Messages, SizeCarriesTheClientSizeAndEndsTheMinimizedState) {
   Win32Translation out = deliver(WM_SIZE_, SIZE_RESTORED_, 800 | (600 << 16));
   ASSERT_EQ(out.count, 1);
-  EXPECT_EQ(out.message[0].type, static_cast<unsigned>(MSG_SIZE));
-  EXPECT_EQ(out.message[0].lparam & 0xFFFF, 800);
-  EXPECT_EQ((out.message[0].lparam >> 16) & 0xFFFF, 600);
+  EXPECT_EQ(out.message[0].kind, static_cast<unsigned>(MSG_SIZE));
+  EXPECT_EQ(out.message[0].width, 800);
+  EXPECT_EQ(out.message[0].height, 600);
   EXPECT_EQ(gl_count("glViewport"), 1);
 
   // The largest words, and bits above them in a 64-bit LPARAM.
   out = deliver(WM_SIZE_, SIZE_MAXIMIZED_, static_cast<int64_t>(0x12345678FFFFFFFFull));
-  EXPECT_EQ(out.message[0].lparam, static_cast<intptr_t>(0xFFFFFFFFu));
+  EXPECT_EQ(out.message[0].width, 0xFFFF);
+  EXPECT_EQ(out.message[0].height, 0xFFFF);
 
   // Minimized from the title bar: the size says so before any activation.
   out = deliver(WM_SIZE_, SIZE_MINIMIZED_, 0);
   ASSERT_EQ(out.count, 2);
-  EXPECT_EQ(out.message[1].type, static_cast<unsigned>(MSG_ACTIVATE));
-  EXPECT_EQ(high_word(out.message[1].wparam), 1u);
+  EXPECT_EQ(out.message[1].kind, static_cast<unsigned>(MSG_ACTIVATE));
+  EXPECT_TRUE(out.message[1].minimized);
   EXPECT_FALSE(window_active);
 
   // Restored from the taskbar: Windows activates the window while it is
@@ -210,8 +208,8 @@ TEST_F(Win32Messages, SizeCarriesTheClientSizeAndEndsTheMinimizedState) {
   EXPECT_FALSE(window_active);
   out = deliver(WM_SIZE_, SIZE_RESTORED_, 800 | (600 << 16));
   ASSERT_EQ(out.count, 2);
-  EXPECT_EQ(low_word(out.message[1].wparam), 1u);
-  EXPECT_EQ(high_word(out.message[1].wparam), 0u);
+  EXPECT_TRUE(out.message[1].focused);
+  EXPECT_FALSE(out.message[1].minimized);
   EXPECT_TRUE(window_active) << "the window stays stopped after a restore";
 
   // A plain resize while drawing says nothing about activation.
