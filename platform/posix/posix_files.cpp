@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_path.h"
 #include "platform/file_reading.h"
 #include "platform/files.h"
 
@@ -60,12 +61,9 @@ const char* platform_program_folder() {
   char path[PATH_MAX + 1];
   const ssize_t length = readlink("/proc/self/exe", path, PATH_MAX);
   if (length <= 0) return "";
-  path[length] = '\0';
-  ssize_t slash = length - 1;
-  while (slash >= 0 && path[slash] != '/') --slash;
-  if (slash < 0) return "";
-  path[slash + 1] = '\0';
-  std::snprintf(folder, sizeof folder, "%s", path);
+  const PathParts parts = split_path(std::string(path, static_cast<size_t>(length)));
+  if (!parts.has_folder) return "";
+  std::snprintf(folder, sizeof folder, "%s/", parts.folder.c_str());
   return folder;
 }
 
