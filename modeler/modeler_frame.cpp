@@ -19,6 +19,7 @@
 #include <new>
 
 #include "modeler/curve_editor.h"
+#include "modeler/curve_file.h"
 #include "modeler/curve_storage.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
@@ -65,7 +66,9 @@ void finish_curve() {
   keys[VK_RBUTTON] = 0;
   if (curve_editor) {
     curve_editor->finished = true;
-    if (curve_editor->point_count > 0) save_curve(*curve_editor, false);
+    // A curve too short to make a surface (none, or one Hermite point) is
+    // not kept, as no file could hold it.
+    if (curve_file_profile_count(curve_file_from_editor(*curve_editor)) >= 2) save_curve(*curve_editor, false);
     int32_t count = 0;
     Vec3f* profile = curve_editor->curve_to_profile(count);
     // A curve with points whose conversion found no memory keeps the old

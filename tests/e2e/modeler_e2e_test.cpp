@@ -375,6 +375,7 @@ TEST_F(Modeler, BadCurveFilesAreReportedAndSurfaceNineStaysTheDefault) {
       {write("mesh.spdcurve", "solid cube\n"),
        ":1: expected \"spindora-curve 1\", found \"solid cube\": not a curve file"},
       {write("far.spdcurve", "spindora-curve 1\nbezier\n10 10\n900 10\n"), ":4: x \"900\" is out of range 0 to 799"},
+      {write("one.spdcurve", "spindora-curve 1\nbezier\n10 20\n"), ":3: fewer than two points: a curve needs two"},
       {dir + "/fifo.spdcurve", ": not a regular file"},
       {dir + "/folder.spdcurve", ": is a folder"},
       {dir + "/missing.spdcurve", ": No such file or directory"},
