@@ -113,6 +113,12 @@ void print_overlay_texts() {
     print_in_place(14, 6, "Controls:", 0);
     print_in_place(15, 8, "left mouse button - insert point", 1);
     print_in_place(15, 9, "right mouse button - end of creating curves", 1);
+    // The keys and buttons added since, one line each below the designed ones.
+    print_in_place(15, 10, "S - save curve to file", 1);
+    print_in_place(15, 11, "Backspace - take back last click", 1);
+    print_in_place(15, 12, "middle mouse button - drag point", 1);
+    print_in_place(15, 13, "P - on/off preview of surface", 1);
+    print_in_place(15, 14, "F12 - save picture as PNG file", 1);
   }
   // With the font texture still on: glyphs, not filled cells.
   if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);

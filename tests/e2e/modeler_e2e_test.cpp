@@ -74,6 +74,25 @@ TEST_F(Modeler, MShowsTheCrossAtTheCursorOnBlack) {
   EXPECT_LT(s.count(0, 0, 800, 584, lit), 200) << "the viewer is still drawn";
 }
 
+// H shows the designed lines and, below them from row 10, one line for each
+// key or button added since (S, Backspace, the middle button, P, F12).
+TEST_F(Modeler, HelpNamesTheKeysAddedSinceBelowTheDesignedLines) {
+  start();
+  enter_modeler(*x, *app);
+  x->move_pointer(60, 590);  // the cross away from the help
+  Screenshot before = view();
+  x->key_down("h");
+  Screenshot help = view();
+  x->key_up("h");
+  for (int row : {3, 6, 8, 9, 10, 11, 12, 13, 14}) {
+    SCOPED_TRACE(row);
+    const int y = row * 16 - 16;  // the picture starts below the top row
+    EXPECT_EQ(before.count(0, y, 800, 16, white_text), 0);
+    EXPECT_GT(help.count(110, y, 500, 16, white_text), 40) << "no help line on this row";
+  }
+  EXPECT_EQ(help.count(0, 15 * 16 - 16, 800, 16 * 20, white_text), 0) << "help below row 14";
+}
+
 TEST_F(Modeler, BezierClicksDrawAWhiteCurveWithABlueControlPolygon) {
   start();
   enter_modeler(*x, *app);
