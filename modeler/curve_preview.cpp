@@ -28,12 +28,10 @@ bool curve_preview_on = false;
 
 namespace {
 
-// The viewer's resolution and view angle, the surface a fixed distance
-// away (surface 9 spans at most 4 units along its axis and 8 across), seen a
-// little from the side and from above so that its ends show.
+// The viewer's resolution and view angle, the surface seen a little from
+// the side and from above so that its ends show, filling the quarter.
 constexpr int preview_rows = 20;
 constexpr int preview_segments = 40;
-constexpr float preview_distance = 12.0f;
 constexpr float preview_yaw_degrees = -35.0f;
 constexpr float preview_pitch_degrees = 20.0f;
 constexpr double preview_degrees_per_ms = 0.03;  // a turn in 12 seconds
@@ -68,6 +66,29 @@ void draw_surface_nine(Vec3f* points, int32_t count) {
   profile_point_count = kept_count;
   surface_kind = kept_kind;
   animation_on = kept_animation;
+}
+
+// Where the surface stands and how far to look at it from: the middle of
+// its extent along the axis, and the distance at which a ball around it
+// fills the 45 degree view. A Bezier curve lies within the hull of its
+// control points, so their box bounds the surface (surface 9 maps the unit
+// square onto x -2..2 and radius 0..4).
+struct Framing {
+  float centre_x;
+  float distance;
+};
+
+Framing framing(const Vec3f* points, int32_t count) {
+  float low = points[0].x, high = points[0].x, radius = 0.0f;
+  for (int32_t i = 0; i < count; ++i) {
+    low = std::min(low, points[i].x);
+    high = std::max(high, points[i].x);
+    radius = std::max(radius, std::fabs(points[i].y));
+  }
+  const double half_length = (high - low) * 2.0;
+  const double ball = std::max(0.5, std::hypot(half_length, radius * 4.0));
+  const double half_view = 22.5 * 3.14159265358979 / 180.0;
+  return {static_cast<float>((low + high) * 2.0 - 2.0), static_cast<float>(1.1 * ball / std::sin(half_view))};
 }
 
 void set_switch(GLenum cap, GLboolean on) {
@@ -127,11 +148,13 @@ void draw_curve_preview(const CurveEditor& editor) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -preview_distance);
+    const Framing view = framing(profile, count);
+    glTranslatef(0.0f, 0.0f, -view.distance);
     glRotatef(preview_pitch_degrees, 1.0f, 0.0f, 0.0f);
     glRotatef(preview_yaw_degrees, 0.0f, 1.0f, 0.0f);
     const double turn = std::fmod(platform_milliseconds() * preview_degrees_per_ms, 360.0);
     glRotatef(static_cast<float>(turn), 1.0f, 0.0f, 0.0f);  // about the axis of revolution
+    glTranslatef(-view.centre_x, 0.0f, 0.0f);
 
     // The modeler clears colour alone; the surface needs a depth buffer of
     // its own, and nothing else the modeler draws reads it.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,6 +92,80 @@ TEST_F(Modeler, HelpNamesTheKeysAddedSinceBelowTheDesignedLines) {
     EXPECT_GT(help.count(110, y, 500, 16, white_text), 40) << "no help line on this row";
   }
   EXPECT_EQ(help.count(0, 15 * 16 - 16, 800, 16 * 20, white_text), 0) << "help below row 14";
+}
+
+// The preview's quarter of the picture below the top row: x 400 to 799,
+// y 16 to 299 of the window.
+const int quarter_x = 400, quarter_y = 0, quarter_w = 400, quarter_h = 284;
+// The lit, textured surface: the Earth's colours, neither the modeler's
+// white, blue and red nor the grey of the frame.
+bool earth(Rgb c) {
+  return lit(c) && !white(c) && !blue(c) && !red(c) && !(std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12);
+}
+bool grey(Rgb c) { return std::abs(c.r - 128) < 24 && std::abs(c.g - 128) < 24 && std::abs(c.b - 128) < 24; }
+
+// P shows surface 9 of the curve being drawn, lit and textured in the top
+// right quarter and turning, in a grey frame; the rest of the picture stays
+// as it was, and P again takes it away.
+TEST_F(Modeler, PShowsTheTurningSurfaceInTheTopRightQuarter) {
+  start();
+  enter_modeler(*x, *app);
+  click_at(100, 500);
+  click_at(250, 400);
+  click_at(380, 560);
+  x->move_pointer(390, 590);
+  Screenshot before = view();
+  EXPECT_LT(before.count(quarter_x, quarter_y, quarter_w, quarter_h, lit), 50) << "the corner is empty without P";
+
+  press(*x, *app, "p");
+  Screenshot on = view();
+  if (const char* keep = std::getenv("SPINDORA_SCREENSHOT")) on.save_ppm(keep);
+  EXPECT_GT(on.count(quarter_x, quarter_y, quarter_w, quarter_h, earth), 3000) << "no textured surface";
+  EXPECT_GT(on.count(400, 0, 1, 284, grey), 250) << "no frame on the left";
+  EXPECT_GT(on.count(400, 283, 400, 1, grey), 350) << "no frame at the bottom";
+  EXPECT_EQ(on.count(0, 0, 800, 584, red), 0) << "a printable curve has no red frame";
+  // Outside the quarter the picture is the modeler's as before.
+  int changed_outside = 0;
+  for (int py = 0; py < 584; ++py)
+    for (int px = 0; px < 800; ++px) {
+      if (px >= quarter_x && py < quarter_h) continue;
+      const Rgb a = on.at(px, py), b = before.at(px, py);
+      changed_outside += std::abs(a.r - b.r) > 40 || std::abs(a.g - b.g) > 40 || std::abs(a.b - b.b) > 40;
+    }
+  EXPECT_LT(changed_outside, 20) << "the preview changed the modeler's own picture";
+
+  // Turning about its axis: the texture moves on.
+  const Screenshot first = view();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const Screenshot later = view();
+        return later.differing(first, 40) > 500;
+      },
+      30))
+      << "the surface does not turn";
+
+  press(*x, *app, "p");
+  EXPECT_LT(view().differing(before, 40), 50) << "P again: the picture without the preview";
+}
+
+// A curve whose two ends lie at the same x would be refused for printing:
+// the preview's frame turns red and the status line gives the reason;
+// moving the end away makes it printable again.
+TEST_F(Modeler, ARefusedOutlineGetsARedFrameAndTheReasonOnTheStatusLine) {
+  start();
+  enter_modeler(*x, *app);
+  click_at(200, 500);
+  click_at(300, 420);
+  x->move_pointer(200, 450);
+  press(*x, *app, "p");
+  ASSERT_TRUE(wait_until([&] { return view().count(400, 0, 1, 284, red) > 250; }, 30)) << "no red frame";
+  const int status_pixels = x->screenshot(0, 584, 800, 16).count(0, 0, 800, 16, white_text);
+  EXPECT_GT(status_pixels, 300) << "no reason on the status line";
+
+  x->move_pointer(390, 560);
+  ASSERT_TRUE(wait_until([&] { return view().count(400, 0, 1, 284, grey) > 250; }, 30)) << "the frame stays red";
+  EXPECT_EQ(view().count(0, 0, 800, 584, red), 0);
+  EXPECT_LT(x->screenshot(0, 584, 800, 16).count(0, 0, 800, 16, white_text), 20) << "the reason stays";
 }
 
 TEST_F(Modeler, BezierClicksDrawAWhiteCurveWithABlueControlPolygon) {
