@@ -94,16 +94,6 @@ TEST_F(Modeler, HelpNamesTheKeysAddedSinceBelowTheDesignedLines) {
   EXPECT_EQ(help.count(0, 15 * 16 - 16, 800, 16 * 20, white_text), 0) << "help below row 14";
 }
 
-// The preview's quarter of the picture below the top row: x 400 to 799,
-// y 16 to 299 of the window.
-const int quarter_x = 400, quarter_y = 0, quarter_w = 400, quarter_h = 284;
-// The lit, textured surface: the Earth's colours, neither the modeler's
-// white, blue and red nor the grey of the frame.
-bool earth(Rgb c) {
-  return lit(c) && !white(c) && !blue(c) && !red(c) && !(std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12);
-}
-bool grey(Rgb c) { return std::abs(c.r - 128) < 24 && std::abs(c.g - 128) < 24 && std::abs(c.b - 128) < 24; }
-
 // P shows surface 9 of the curve being drawn, lit and textured in the top
 // right quarter and turning, in a grey frame; the rest of the picture stays
 // as it was, and P again takes it away.
