@@ -5,7 +5,7 @@
 // its points). The builders read the current surface from the shared state,
 // so for this one draw that state says surface 9, static, with this profile,
 // and is put back afterwards. The outline is judged by the print export's own
-// check, again only when the profile changes.
+// check, once for each profile that comes to rest.
 #include "modeler/curve_preview.h"
 
 #include <GL/gl.h>
@@ -36,16 +36,32 @@ constexpr float preview_yaw_degrees = -35.0f;
 constexpr float preview_pitch_degrees = 20.0f;
 constexpr double preview_degrees_per_ms = 0.03;  // a turn in 12 seconds
 
+// The outline check samples the profile as finely as a print needs, tens of
+// milliseconds of work: run in every frame while the pointer moves the
+// curve's end, it would make the modeler stutter. A profile is judged once
+// it has stood still this long; until then the last verdict stands.
+constexpr uint32_t judge_after_rest_ms = 150;
+
 std::vector<Vec3f> judged_profile;  // the profile preview_problem belongs to
 std::string preview_problem;
+std::vector<Vec3f> resting_profile;  // the profile of the last frame
+uint32_t resting_since_ms = 0;       // when it took its present form
+
+bool same_profile(const std::vector<Vec3f>& kept, const Vec3f* points, int32_t count) {
+  return count == static_cast<int32_t>(kept.size()) &&
+         std::equal(kept.begin(), kept.end(), points,
+                    [](const Vec3f& a, const Vec3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; });
+}
 
 void judge(const Vec3f* points, int32_t count) {
-  if (count == static_cast<int32_t>(judged_profile.size()) &&
-      std::equal(judged_profile.begin(), judged_profile.end(), points, [](const Vec3f& a, const Vec3f& b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z;
-      })) {
-    return;
+  const uint32_t now = platform_milliseconds();
+  if (!same_profile(resting_profile, points, count)) {
+    resting_profile.assign(points, points + count);
+    resting_since_ms = now;
   }
+  if (same_profile(judged_profile, points, count)) return;
+  // Without a surface there is nothing to check, and nothing to wait for.
+  if (count >= 2 && now - resting_since_ms < judge_after_rest_ms) return;
   judged_profile.assign(points, points + count);
   preview_problem = count >= 2 ? curve_outline_problem(points, count) : std::string();
 }

@@ -19,7 +19,9 @@ extern bool curve_preview_on;
 // current colour are put back.
 void draw_curve_preview(const CurveEditor& editor);
 
-// Why the outline of the curve the last preview showed would be refused for
+// Why the outline of the curve the preview shows would be refused for
 // printing ("the profile crosses itself", ...), empty when it would not or
-// when there is no surface yet (fewer than two points).
+// when there is no surface yet (fewer than two points). A changed curve is
+// judged once it has stood still for a moment (the check is slow); until
+// then the verdict on the curve judged last stands.
 const std::string& curve_preview_problem();

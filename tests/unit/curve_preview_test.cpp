@@ -45,6 +45,11 @@ class CurvePreview : public ModelerStateTest {
     status_line[0] = '\0';
     timer_start(frame_timer);
     set_up_editor_view();
+    // No verdict left from an earlier test: a curve without points is
+    // judged at once, as having nothing to refuse.
+    CurveEditor empty(bezier_kind);
+    draw_curve_preview(empty);
+    fake_gl.calls.clear();
   }
   void TearDown() override {
     curve_preview_on = false;
@@ -242,7 +247,12 @@ TEST_F(CurvePreview, ARefusedOutlineGetsARedFrameAndItsReasonOnTheStatusLine) {
     SetUp();
     frame(100, 100, {'M'});
     for (const auto& p : c.clicks) frame(p.first, p.second, {VK_LBUTTON});
+    // The preview shows the curve as the last frame left it: from the frame
+    // after P on, its end is at the cursor; 150 ms later it is judged.
     frame(c.cursor.first, c.cursor.second, {'P'});
+    frame(c.cursor.first, c.cursor.second);
+    EXPECT_EQ(curve_preview_problem(), "") << "judged before resting";
+    fake_platform.milliseconds += 150;
     frame(c.cursor.first, c.cursor.second);
 
     const std::vector<TracedPrimitive> primitives = traced_primitives();
@@ -279,6 +289,45 @@ TEST_F(CurvePreview, ARefusedOutlineGetsARedFrameAndItsReasonOnTheStatusLine) {
       set_status_line("Curve saved as curve-1.spdcurve");
       frame(c.cursor.first, c.cursor.second);
       EXPECT_EQ(printed_texts().back().text, "Curve saved as curve-1.spdcurve") << "a fresh message goes first";
+    }
+  }
+}
+
+// The check is slow, so a curve whose end follows the moving pointer is
+// judged once it has rested for 150 ms; until then the last verdict stands.
+TEST_F(CurvePreview, AMovingCurveIsJudgedOnceItRests) {
+  frame(100, 100, {'M'});
+  clicks({{200, 500}, {400, 200}});
+  frame(200, 450, {'P'});
+  frame(200, 450);
+  fake_platform.milliseconds += 150;
+  frame(200, 450);
+  ASSERT_FALSE(curve_preview_problem().empty()) << "both ends at the same x";
+  const std::string refused = curve_preview_problem();
+  // To and fro between the judged place and a printable one: never at rest.
+  for (int k = 0; k < 40; ++k) {
+    fake_platform.milliseconds += 10;
+    frame(k % 2 ? 200 : 600, 450);
+    ASSERT_EQ(curve_preview_problem(), refused) << "judged while moving to and fro, frame " << k;
+  }
+  for (int x = 210; x <= 700; x += 10) {
+    fake_platform.milliseconds += 10;
+    frame(x, 450);
+    ASSERT_EQ(curve_preview_problem(), refused) << "judged while moving, at " << x;
+  }
+  // The preview shows the curve as the last frame left it: from this frame
+  // on it holds still.
+  fake_platform.milliseconds += 10;
+  frame(700, 450);
+  fake_platform.milliseconds += 149;
+  frame(700, 450);
+  EXPECT_EQ(curve_preview_problem(), refused) << "judged before resting 150 ms";
+  fake_platform.milliseconds += 1;
+  frame(700, 450);
+  EXPECT_EQ(curve_preview_problem(), "") << "the end moved away: printable";
+  for (const TracedPrimitive& p : traced_primitives()) {
+    if (p.mode == GL_LINE_LOOP) {
+      EXPECT_EQ(p.vertices[0].colour, (Rgb{0.5f, 0.5f, 0.5f})) << "a grey frame again";
     }
   }
 }
