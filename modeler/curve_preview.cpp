@@ -28,12 +28,13 @@ bool curve_preview_on = false;
 
 namespace {
 
-// The viewer's resolution and view angle, the surface seen a little from
-// the side and from above so that its ends show, filling the quarter.
+// The viewer's resolution and view angle; the surface from the side, as
+// the viewer first shows it, its axis turned 20 degrees about the vertical
+// (the end drawn on the right away from the eye) so that it reads as a
+// solid, filling the quarter.
 constexpr int preview_rows = 20;
 constexpr int preview_segments = 40;
-constexpr float preview_yaw_degrees = -35.0f;
-constexpr float preview_pitch_degrees = 20.0f;
+constexpr float preview_yaw_degrees = 20.0f;
 constexpr double preview_degrees_per_ms = 0.03;  // a turn in 12 seconds
 
 // The outline check samples the profile as finely as a print needs, tens of
@@ -166,7 +167,6 @@ void draw_curve_preview(const CurveEditor& editor) {
     glLoadIdentity();
     const Framing view = framing(profile, count);
     glTranslatef(0.0f, 0.0f, -view.distance);
-    glRotatef(preview_pitch_degrees, 1.0f, 0.0f, 0.0f);
     glRotatef(preview_yaw_degrees, 0.0f, 1.0f, 0.0f);
     const double turn = std::fmod(platform_milliseconds() * preview_degrees_per_ms, 360.0);
     glRotatef(static_cast<float>(turn), 1.0f, 0.0f, 0.0f);  // about the axis of revolution
