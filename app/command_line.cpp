@@ -156,5 +156,25 @@ const char* usage_text() {
          "SPINDORA_OUTPUT_DIR if set, else $XDG_DOCUMENTS_DIR/Spindora, else ~/Spindora\n"
          "(Documents\\Spindora on Windows).\n"
          "\n"
-         "Exit codes: 0 done, 1 the work failed, 2 wrong arguments.\n";
+         "Exit codes: 0 done, 1 the work failed, 2 wrong arguments.\n"
+         // The keys in the window, as its help pages (H) name them.
+         "\n"
+         "Keys in the viewer:\n"
+         "  Esc quit, F1 full screen or window, H help (while held)\n"
+         "  mouse look around; Up or left button forward, Down or right button backward;\n"
+         "  Left, Right turn; Page Up, Page Down look up, down; Shift slow\n"
+         "  R reset the camera\n"
+         "  1 to 9 one surface, 0 the gallery of all nine, keypad + and - next, previous\n"
+         "  L lighting, T texturing, P polygon mode (lines), V smooth normals, A animation\n"
+         "  M the curve modeler\n"
+         "  E export the surface shown (in the gallery all nine) as STL and OBJ\n"
+         "  F12 save the picture as PNG (in the modeler too)\n"
+         "  O open the newest curve file of the output folder as surface 9\n"
+         "Keys in the modeler:\n"
+         "  left button insert a point (Hermite: a point, then the end of its tangent)\n"
+         "  right button or K finish the curve: it becomes surface 9 and is kept as a file\n"
+         "  1, 2 the next curve is Bezier, Hermite; M start a new curve; H help (while held)\n"
+         "  S save the curve as a file; Backspace take back the last click\n"
+         "  middle button drag a point or tangent end\n"
+         "  P preview: surface 9 as finishing would make it, in the top right corner\n";
 }

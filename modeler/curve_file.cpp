@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -218,7 +219,39 @@ void append_number(std::string* out, float v) {
 #endif
 }
 
+std::string too_many_points(int32_t kind) {
+  return "more than " + std::to_string(curve_file_max_points(kind)) + " points, the most a " +
+         (kind == hermite_kind ? "Hermite" : "Bezier") + " curve file holds";
+}
+
 }  // namespace
+
+int32_t curve_file_max_points(int32_t kind) {
+  return kind == hermite_kind ? curve_file_max_clicks : curve_file_max_clicks + 1;
+}
+
+int32_t curve_file_profile_count(const CurveFile& curve) {
+  // Hermite files alternate points and tangent ends; the profile takes the
+  // points alone, as finishing a Hermite curve drops its tangents.
+  const size_t step = curve.kind == hermite_kind ? 2 : 1;
+  return static_cast<int32_t>((curve.points.size() + step - 1) / step);
+}
+
+std::string curve_file_problem(const CurveFile& curve) {
+  if (curve.points.empty()) return "the curve has no points";
+  if (curve.points.size() > static_cast<size_t>(curve_file_max_points(curve.kind))) {
+    return too_many_points(curve.kind);
+  }
+  if (curve_file_profile_count(curve) < 2) {
+    return curve.kind == hermite_kind
+               ? "fewer than two points (tangent ends do not count)"
+               : "fewer than two points: a curve needs two";
+  }
+  for (const Vec3f& point : curve.points) {
+    if (std::isnan(point.x) || std::isnan(point.y)) return "a coordinate is not a number";
+  }
+  return std::string();
+}
 
 bool parse_curve_file(const char* name, const char* data, size_t size, CurveFile* out, std::string* error) {
   if (size == 0) {
@@ -283,8 +316,8 @@ bool parse_curve_file(const char* name, const char* data, size_t size, CurveFile
       have_kind = true;
       continue;
     }
-    if (curve.points.size() >= static_cast<size_t>(curve_file_max_points)) {
-      *error = at_line(name, line_number, "more than " + std::to_string(curve_file_max_points) + " points");
+    if (curve.points.size() >= static_cast<size_t>(curve_file_max_points(curve.kind))) {
+      *error = at_line(name, line_number, too_many_points(curve.kind));
       return false;
     }
     Vec3f point{};
@@ -299,8 +332,9 @@ bool parse_curve_file(const char* name, const char* data, size_t size, CurveFile
     *error = at_line(name, line_number, "the kind of curve (\"bezier\" or \"hermite\") is missing");
     return false;
   }
-  if (curve.points.empty()) {
-    *error = at_line(name, line_number, "the curve has no points");
+  const std::string problem = curve_file_problem(curve);
+  if (!problem.empty()) {
+    *error = at_line(name, line_number, problem);
     return false;
   }
   *out = std::move(curve);
@@ -345,10 +379,8 @@ CurveFile curve_file_from_editor(const CurveEditor& editor) {
 
 Vec3f* curve_file_to_profile(const CurveFile& curve, int32_t& count) {
   count = 0;
-  // Hermite files alternate points and tangent ends; the profile takes the
-  // points alone, as finishing a Hermite curve drops its tangents.
   const size_t step = curve.kind == hermite_kind ? 2 : 1;
-  const size_t n = (curve.points.size() + step - 1) / step;
+  const size_t n = static_cast<size_t>(curve_file_profile_count(curve));
   if (n == 0) return nullptr;
   Vec3f* profile = new (std::nothrow) Vec3f[n];
   if (!profile) return nullptr;

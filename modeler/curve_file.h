@@ -24,10 +24,12 @@
 #include "modeler/curve_editor.h"
 #include "state/vec3f.h"
 
-// The most points a file may hold, and the largest file read at all: far
+// The most clicks a file may hold, and the largest file read at all: far
 // beyond any curve clicked by hand, small enough that a hostile file cannot
-// exhaust memory or make the surface slow to draw.
-constexpr int32_t curve_file_max_points = 10000;
+// exhaust memory or make the surface slow to draw. The writer's longest file
+// (the most points, each coordinate in its longest form) stays below the
+// byte limit.
+constexpr int32_t curve_file_max_clicks = 10000;
 constexpr size_t curve_file_max_bytes = 1024 * 1024;
 
 // The file name extension the program writes and the desktop associates.
@@ -38,6 +40,19 @@ struct CurveFile {
   std::vector<Vec3f> points;   // editor pixels (z 0), in click order
 };
 
+// The most points a file of this kind holds: every click, and in a Bezier
+// file the trailing entry at the cursor besides.
+int32_t curve_file_max_points(int32_t kind);
+// The number of profile points the curve gives (Hermite: its points, every
+// other entry).
+int32_t curve_file_profile_count(const CurveFile& curve);
+// Why the reader would refuse a file holding this curve, or empty when it
+// reads it back: no points, fewer than two profile points (surface 9 needs
+// two), more than curve_file_max_points, or a coordinate that is not a
+// number. The reader and the writer's callers judge by this one rule, so
+// the program never writes a file it cannot open again.
+std::string curve_file_problem(const CurveFile& curve);
+
 // Parses the text of a curve file. On failure *error is one line
 // "name:line: reason" (or "name: reason" where no line is to blame) and *out
 // is left as it was.
@@ -46,8 +61,9 @@ bool parse_curve_file(const char* name, const char* data, size_t size, CurveFile
 // files larger than curve_file_max_bytes are refused without being read.
 bool read_curve_file(const char* path, CurveFile* out, std::string* error);
 // The text of the file that parse_curve_file reads back as the same curve,
-// every coordinate exactly. Points outside the drawing area (a click beyond
-// 800 x 600 in a larger window) are written at its nearest edge.
+// every coordinate exactly, for a curve without a curve_file_problem. Points
+// outside the drawing area (a click beyond 800 x 600 in a larger window) are
+// written at its nearest edge.
 std::string curve_file_text(const CurveFile& curve);
 
 // The curve an editor holds now, as finishing it would hand it over: a

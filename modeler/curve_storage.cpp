@@ -42,6 +42,12 @@ bool save_curve(const CurveEditor& editor, bool announce) {
     set_status_line("Nothing to save: the curve has no points yet");
     return false;
   }
+  // Never a file that opening would refuse.
+  const std::string problem = curve_file_problem(curve);
+  if (!problem.empty()) {
+    set_status_line(("Curve not saved: " + problem).c_str());
+    return false;
+  }
   std::vector<std::string> paths;
   std::string error;
   if (!platform_new_output_files("curve", {curve_file_extension}, &paths, &error)) {

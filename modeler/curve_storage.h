@@ -11,7 +11,8 @@
 // new curve file in the output folder. Where it went is said on the status
 // line when announce is set, else on stderr alone (the copy kept of every
 // finished curve leaves the viewer's picture as it was). False, with the
-// status line saying why, when the curve has no points or no file could be
+// status line saying why, when the curve has no points, when a file of it
+// would not open again (see curve_file_problem) or no file could be
 // written.
 bool save_curve(const CurveEditor& editor, bool announce);
 

@@ -2,7 +2,8 @@
 // set: the modeler's keys (M new curve, 1 / 2 kind of the next curve, right
 // button or K finish, H help), the cursor cross, one editing step of the live
 // CurveEditor (left click, Backspace, middle-button drag), S to save the
-// curve being drawn, and the overlay. Finishing hands the curve to the Bezier
+// curve being drawn, P to show the preview of surface 9 (curve_preview.h),
+// and the overlay. Finishing hands the curve to the Bezier
 // surface as its profile, saves it as a new curve file in the output folder
 // too (so that F1 or Esc cannot lose it later), and returns to the viewer.
 //
@@ -17,8 +18,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "modeler/curve_editor.h"
+#include "modeler/curve_file.h"
+#include "modeler/curve_preview.h"
 #include "modeler/curve_storage.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
@@ -47,6 +51,7 @@ constexpr int key_m = 'M';
 constexpr int key_k = 'K';
 constexpr int key_h = 'H';
 constexpr int key_s = 'S';
+constexpr int key_p = 'P';
 constexpr int key_1 = '1';
 constexpr int key_2 = '2';
 
@@ -74,7 +79,9 @@ void finish_curve() {
   keys[VK_RBUTTON] = 0;
   if (curve_editor) {
     curve_editor->finished = true;
-    if (curve_editor->point_count > 0) save_curve(*curve_editor, false);
+    // A curve too short to make a surface (none, or one Hermite point) is
+    // not kept, as no file could hold it.
+    if (curve_file_profile_count(curve_file_from_editor(*curve_editor)) >= 2) save_curve(*curve_editor, false);
     int32_t count = 0;
     Vec3f* profile = curve_editor->curve_to_profile(count);
     // A curve with points whose conversion found no memory keeps the old
@@ -119,9 +126,23 @@ void print_overlay_texts() {
     print_in_place(14, 6, "Controls:", 0);
     print_in_place(15, 8, "left mouse button - insert point", 1);
     print_in_place(15, 9, "right mouse button - end of creating curves", 1);
+    // The keys and buttons added since, one line each below the designed ones.
+    print_in_place(15, 10, "S - save curve to file", 1);
+    print_in_place(15, 11, "Backspace - take back last click", 1);
+    print_in_place(15, 12, "middle mouse button - drag point", 1);
+    print_in_place(15, 13, "P - on/off preview of surface", 1);
+    print_in_place(15, 14, "F12 - save picture as PNG file", 1);
   }
-  // With the font texture still on: glyphs, not filled cells.
-  if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);
+  // With the font texture still on: glyphs, not filled cells. While the
+  // preview shows an outline that printing would refuse, the reason stands
+  // on the status line whenever no fresher message is there.
+  const char* status = current_status_line();
+  std::string refusal;
+  if (!status && curve_preview_on && !curve_preview_problem().empty()) {
+    refusal = "Not printable: " + curve_preview_problem();
+    status = refusal.c_str();
+  }
+  if (status) print_in_place(0, status_line_row, status, 0);
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -161,6 +182,14 @@ void draw_modeler_frame() {
   client_to_screen_point(client_x, client_y, view_width, view_height, &x, &y);
   cursor_pos[0] = x;
   cursor_pos[1] = y;
+
+  // P: the preview of surface 9, beneath all the modeler draws, so the
+  // curve and the cross stay on top of it.
+  if (keys[key_p]) {
+    keys[key_p] = 0;
+    curve_preview_on = !curve_preview_on;
+  }
+  if (curve_preview_on && curve_editor) draw_curve_preview(*curve_editor);
 
   // Drawn before the colour is set: it takes the colour the last frame left,
   // which is always white.

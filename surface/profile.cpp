@@ -99,14 +99,19 @@ struct ShapePoint {
   double x = 0, y = 0, z = 0;
 };
 
-// Kind 9: the modeler's curve, its unit square mapped onto x in -2 .. 2 and
-// y in 0 .. 4. False without a curve.
-bool bezier_shape(float t, double inner_y_scale, ShapePoint& p) {
+// Kind 9: a curve's control points, their unit square mapped onto x in
+// -2 .. 2 and y in 0 .. 4. False without a curve.
+bool curve_shape(int count, const Vec3f* points, float t, double inner_y_scale, ShapePoint& p) {
   Vec3f b{};
-  if (!curve_point(profile_point_count, profile_points, t, inner_y_scale, b)) return false;
+  if (!curve_point(count, points, t, inner_y_scale, b)) return false;
   p.x = b.x * 4.0 - 2;
   p.y = b.y * 4.0;
   return true;
+}
+
+// Kind 9 of the modeler's curve.
+bool bezier_shape(float t, double inner_y_scale, ShapePoint& p) {
+  return curve_shape(profile_point_count, profile_points, t, inner_y_scale, p);
 }
 
 // The static profiles of the nine kinds; false for kind 9 without a curve.
@@ -202,6 +207,13 @@ bool animated_shape(int kind, float t, double phase, ShapePoint& p) {
 
 void bezier_profile_point(int32_t count, const Vec3f* points, float t, Vec3f& out) {
   curve_point(count, points, t, 1.0, out);
+}
+
+bool curve_shape_point(int32_t count, const Vec3f* points, float t, Vec3f& out) {
+  ShapePoint p;
+  if (!curve_shape(count, points, t, 1.0, p)) return false;
+  out = Vec3f{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  return true;
 }
 
 bool shape_point(int32_t kind, bool animated, float phase, float t, Vec3f& out) {

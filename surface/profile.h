@@ -19,4 +19,8 @@ void profile_point(float t, Vec3f& out);
 // work besides: the same point profile_point gives for that kind, flags and
 // phase. False, with out untouched, for kind 9 without a curve.
 bool shape_point(int32_t kind, bool animated, float phase, float t, Vec3f& out);
+// The static profile of kind 9 made from these control points instead of
+// profile_points: what shape_point gives for kind 9 once they are installed.
+// False without a curve (fewer than two points).
+bool curve_shape_point(int32_t count, const Vec3f* points, float t, Vec3f& out);
 void bezier_profile_point(int32_t count, const Vec3f* points, float t, Vec3f& out);

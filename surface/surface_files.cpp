@@ -27,23 +27,10 @@
 #include "platform/user_files.h"
 #include "render/png_writer.h"
 #include "surface/mesh_rings.h"
+#include "surface/outline_check.h"
 #include "surface/profile.h"
 
 namespace {
-
-struct Station {
-  Vec3f p;  // on the axis: (x, 0, 0)
-  bool axis;
-};
-
-double radius_of(const Vec3f& p) { return std::hypot(static_cast<double>(p.y), static_cast<double>(p.z)); }
-
-double distance(const Vec3f& a, const Vec3f& b) {
-  const double dx = static_cast<double>(a.x) - b.x;
-  const double dy = static_cast<double>(a.y) - b.y;
-  const double dz = static_cast<double>(a.z) - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // The profile samples of rows + 1 parameters; false without a curve.
 bool sample_profile(const SurfaceShape& shape, int rows, std::vector<Vec3f>* samples, std::string* error) {
@@ -70,49 +57,24 @@ double axis_tolerance(const std::vector<Vec3f>& samples) {
   return extent * 1e-6;
 }
 
-// The stations of the solid and whether it closes by itself.
-struct Plan {
-  std::vector<Station> stations;
-  bool closed = false;
-  bool flip = false;  // triangles turned round to face out
-};
+typedef SolidOutline Plan;
+
+// The outline of the samples, checked: false with the reason, naming the
+// surface, when it cannot bound a solid.
+bool plan_samples(const SurfaceShape& shape, const std::vector<Vec3f>& samples, Plan* plan, std::string* error) {
+  plan_outline(samples, plan);
+  const std::string problem = outline_problem(*plan);
+  if (!problem.empty()) {
+    *error = std::string("the profile of ") + shape.name + " " + problem;
+    return false;
+  }
+  return true;
+}
 
 bool plan_solid(const SurfaceShape& shape, int rows, Plan* plan, std::string* error) {
   std::vector<Vec3f> samples;
   if (!sample_profile(shape, rows, &samples, error)) return false;
-  const double tolerance = axis_tolerance(samples);
-  std::vector<Station>& st = plan->stations;
-  for (const Vec3f& p : samples) {
-    Station s{p, radius_of(p) <= tolerance};
-    if (s.axis) s.p = Vec3f{p.x, 0.0f, 0.0f};
-    if (!st.empty() && distance(st.back().p, s.p) <= tolerance) continue;
-    st.push_back(s);
-  }
-  while (st.size() >= 2 && st[0].axis && st[1].axis) st.erase(st.begin());
-  while (st.size() >= 2 && st[st.size() - 1].axis && st[st.size() - 2].axis) st.pop_back();
-  if (st.size() >= 3 && !st.front().axis && !st.back().axis && distance(st.front().p, st.back().p) <= tolerance) {
-    st.pop_back();
-    plan->closed = true;
-  }
-  if (!plan->closed && !st.empty()) {
-    if (!st.front().axis) st.insert(st.begin(), Station{Vec3f{st.front().p.x, 0.0f, 0.0f}, true});
-    if (!st.back().axis) st.push_back(Station{Vec3f{st.back().p.x, 0.0f, 0.0f}, true});
-  }
-  // The signed volume times 3 / pi: its sign is all that counts here.
-  double volume = 0.0;
-  const size_t strips = plan->closed ? st.size() : st.size() - 1;
-  for (size_t i = 0; i < strips && st.size() >= 2; ++i) {
-    const Station& a = st[i];
-    const Station& b = st[(i + 1) % st.size()];
-    const double ra = radius_of(a.p), rb = radius_of(b.p);
-    volume += (ra * ra + ra * rb + rb * rb) * (static_cast<double>(b.p.x) - a.p.x);
-  }
-  if (st.size() < 2 || !(std::fabs(volume) > tolerance * tolerance * tolerance)) {
-    *error = std::string("the profile of ") + shape.name + " encloses no volume";
-    return false;
-  }
-  plan->flip = volume < 0.0;
-  return true;
+  return plan_samples(shape, samples, plan, error);
 }
 
 uint64_t plan_facets(const Plan& plan, int segments) {

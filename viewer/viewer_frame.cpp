@@ -61,6 +61,12 @@ const HelpLine help_keys[] = {
     {20, 18, 1, "M - switch to modeling control curve"},
     {20, 19, 1, "  - back push right mouse button"},
 };
+// The keys added since the page above was laid out, one line each below it.
+const HelpLine help_added_keys[] = {
+    {20, 20, 1, "E - export surface to STL and OBJ files"},
+    {20, 21, 1, "F12 - save picture as PNG file"},
+    {20, 22, 1, "O - open newest curve file as surface 9"},
+};
 
 void print_help_line(const HelpLine& line) { print_overlay(line.column, line.row, line.text, line.set); }
 
@@ -126,6 +132,7 @@ void print_overlays() {
   print_help_line(help_credit);
   glColor3f(1.0f, 1.0f, 1.0f);
   for (const HelpLine& line : help_keys) print_help_line(line);
+  for (const HelpLine& line : help_added_keys) print_help_line(line);
 }
 
 }  // namespace

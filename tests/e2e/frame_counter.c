@@ -1,5 +1,7 @@
 /* Preloaded into the program under test: counts the frames it draws (every
-   frame, viewer or modeler, starts with one glClear) into a shared file that
+   frame, viewer or modeler, starts with one glClear of the colour buffer;
+   the modeler's preview clears the depth buffer alone, which is no new
+   frame) into a shared file that
    the harness reads, so that tests can wait for frames instead of time. With
    each count it stores the wall-clock time and the process's CPU time (all
    threads, user and system) at that glClear, so that a benchmark can time a
@@ -51,7 +53,7 @@ static uint64_t nanoseconds(clockid_t clock) {
 void glClear(GLbitfield mask) {
   if (!real_clear) real_clear = (void (*)(GLbitfield))dlsym(RTLD_NEXT, "glClear");
   if (!tried) open_counter();
-  if (counter) {
+  if (counter && (mask & GL_COLOR_BUFFER_BIT)) {
     const uint64_t wall = nanoseconds(CLOCK_MONOTONIC);
     const uint64_t cpu = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     __atomic_add_fetch(&counter[SEQUENCE], 1, __ATOMIC_ACQ_REL);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -72,6 +73,89 @@ TEST_F(Modeler, MShowsTheCrossAtTheCursorOnBlack) {
   EXPECT_GT(s.count(294, 200 - 16 - 1, 13, 3, white), 5) << "no horizontal arm";
   EXPECT_GT(s.count(299, 200 - 16 - 6, 3, 13, white), 5) << "no vertical arm";
   EXPECT_LT(s.count(0, 0, 800, 584, lit), 200) << "the viewer is still drawn";
+}
+
+// H shows the designed lines and, below them from row 10, one line for each
+// key or button added since (S, Backspace, the middle button, P, F12).
+TEST_F(Modeler, HelpNamesTheKeysAddedSinceBelowTheDesignedLines) {
+  start();
+  enter_modeler(*x, *app);
+  x->move_pointer(60, 590);  // the cross away from the help
+  Screenshot before = view();
+  x->key_down("h");
+  Screenshot help = view();
+  x->key_up("h");
+  for (int row : {3, 6, 8, 9, 10, 11, 12, 13, 14}) {
+    SCOPED_TRACE(row);
+    const int y = row * 16 - 16;  // the picture starts below the top row
+    EXPECT_EQ(before.count(0, y, 800, 16, white_text), 0);
+    EXPECT_GT(help.count(110, y, 500, 16, white_text), 40) << "no help line on this row";
+  }
+  EXPECT_EQ(help.count(0, 15 * 16 - 16, 800, 16 * 20, white_text), 0) << "help below row 14";
+}
+
+// P shows surface 9 of the curve being drawn, lit and textured in the top
+// right quarter and turning, in a grey frame; the rest of the picture stays
+// as it was, and P again takes it away.
+TEST_F(Modeler, PShowsTheTurningSurfaceInTheTopRightQuarter) {
+  start();
+  enter_modeler(*x, *app);
+  click_at(100, 500);
+  click_at(250, 400);
+  click_at(380, 560);
+  x->move_pointer(390, 590);
+  Screenshot before = view();
+  EXPECT_LT(before.count(quarter_x, quarter_y, quarter_w, quarter_h, lit), 50) << "the corner is empty without P";
+
+  press(*x, *app, "p");
+  Screenshot on = view();
+  if (const char* keep = std::getenv("SPINDORA_SCREENSHOT")) on.save_ppm(keep);
+  EXPECT_GT(on.count(quarter_x, quarter_y, quarter_w, quarter_h, earth), 3000) << "no textured surface";
+  EXPECT_GT(on.count(400, 0, 1, 284, grey), 250) << "no frame on the left";
+  EXPECT_GT(on.count(400, 283, 400, 1, grey), 350) << "no frame at the bottom";
+  EXPECT_EQ(on.count(0, 0, 800, 584, red), 0) << "a printable curve has no red frame";
+  // Outside the quarter the picture is the modeler's as before.
+  int changed_outside = 0;
+  for (int py = 0; py < 584; ++py)
+    for (int px = 0; px < 800; ++px) {
+      if (px >= quarter_x && py < quarter_h) continue;
+      const Rgb a = on.at(px, py), b = before.at(px, py);
+      changed_outside += std::abs(a.r - b.r) > 40 || std::abs(a.g - b.g) > 40 || std::abs(a.b - b.b) > 40;
+    }
+  EXPECT_LT(changed_outside, 20) << "the preview changed the modeler's own picture";
+
+  // Turning about its axis: the texture moves on.
+  const Screenshot first = view();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const Screenshot later = view();
+        return later.differing(first, 40) > 500;
+      },
+      30))
+      << "the surface does not turn";
+
+  press(*x, *app, "p");
+  EXPECT_LT(view().differing(before, 40), 50) << "P again: the picture without the preview";
+}
+
+// A curve whose two ends lie at the same x would be refused for printing:
+// the preview's frame turns red and the status line gives the reason;
+// moving the end away makes it printable again.
+TEST_F(Modeler, ARefusedOutlineGetsARedFrameAndTheReasonOnTheStatusLine) {
+  start();
+  enter_modeler(*x, *app);
+  click_at(200, 500);
+  click_at(300, 420);
+  x->move_pointer(200, 450);
+  press(*x, *app, "p");
+  ASSERT_TRUE(wait_until([&] { return view().count(400, 0, 1, 284, red) > 250; }, 30)) << "no red frame";
+  const int status_pixels = x->screenshot(0, 584, 800, 16).count(0, 0, 800, 16, white_text);
+  EXPECT_GT(status_pixels, 300) << "no reason on the status line";
+
+  x->move_pointer(390, 560);
+  ASSERT_TRUE(wait_until([&] { return view().count(400, 0, 1, 284, grey) > 250; }, 30)) << "the frame stays red";
+  EXPECT_EQ(view().count(0, 0, 800, 584, red), 0);
+  EXPECT_LT(x->screenshot(0, 584, 800, 16).count(0, 0, 800, 16, white_text), 20) << "the reason stays";
 }
 
 TEST_F(Modeler, BezierClicksDrawAWhiteCurveWithABlueControlPolygon) {
@@ -375,6 +459,7 @@ TEST_F(Modeler, BadCurveFilesAreReportedAndSurfaceNineStaysTheDefault) {
       {write("mesh.spdcurve", "solid cube\n"),
        ":1: expected \"spindora-curve 1\", found \"solid cube\": not a curve file"},
       {write("far.spdcurve", "spindora-curve 1\nbezier\n10 10\n900 10\n"), ":4: x \"900\" is out of range 0 to 799"},
+      {write("one.spdcurve", "spindora-curve 1\nbezier\n10 20\n"), ":3: fewer than two points: a curve needs two"},
       {dir + "/fifo.spdcurve", ": not a regular file"},
       {dir + "/folder.spdcurve", ": is a folder"},
       {dir + "/missing.spdcurve", ": No such file or directory"},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/e2e/harness.h"
 
@@ -29,6 +30,16 @@ inline bool white_text(Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150; }
 inline bool white(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 inline bool blue(Rgb c) { return c.b > 150 && c.r < 80 && c.g < 80; }
 inline bool red(Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }
+
+// The modeler's preview (P), in a picture below the top row: the quarter
+// from x 400 and from the top down to window row 299, its frame grey, or red
+// for a curve printing would refuse; the lit, textured surface in the
+// Earth's colours, neither the modeler's white, blue and red nor grey.
+const int quarter_x = 400, quarter_y = 0, quarter_w = 400, quarter_h = 284;
+inline bool grey(Rgb c) { return std::abs(c.r - 128) < 24 && std::abs(c.g - 128) < 24 && std::abs(c.b - 128) < 24; }
+inline bool earth(Rgb c) {
+  return lit(c) && !white(c) && !blue(c) && !red(c) && !(std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12);
+}
 
 inline int lit_pixels(const Screenshot& s, Cell c) { return s.count(c.x, c.y, 2 * cell_half, 2 * cell_half, lit); }
 

@@ -95,6 +95,13 @@ TEST_F(Viewer, HelpIsShownOnlyWhileHIsHeld) {
   EXPECT_GT(help.differing(before, 40), 3000);
   EXPECT_GT(help.count(165, 80, 60, 16, white_text), 20) << "no \"Control keys:\" line";
   EXPECT_GT(help.count(165, 80, 60, 16, white_text), before.count(165, 80, 60, 16, white_text) + 20);
+  // Below the designed page, rows 20 to 22 from column 20: E, F12 and O.
+  for (int row = 20; row <= 22; ++row) {
+    SCOPED_TRACE(row);
+    const int y = row * 16 - 16;
+    EXPECT_GT(help.count(220, y, 330, 16, white_text), before.count(220, y, 330, 16, white_text) + 40)
+        << "no help line for a key added since";
+  }
   EXPECT_LT(after.differing(before, 40), 50) << "the help stayed after H was released";
 }
 

@@ -1,7 +1,7 @@
 // libFuzzer entry for the curve-file reader: every input goes through
 // parse_curve_file. An accepted curve must keep the reader's promises (a
-// known kind, 1 to curve_file_max_points points inside the drawing area),
-// must turn into a profile of finite points, and must read back unchanged
+// known kind, 1 to curve_file_max_points points inside the drawing area, no
+// curve_file_problem), must turn into a profile of two or more finite points, and must read back unchanged
 // from the text the writer makes of it. A refused one must say why in one
 // line that names the file and leaves the curve untouched.
 #include <cmath>
@@ -23,13 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (curve.kind != bezier_kind && curve.kind != hermite_kind) __builtin_trap();
-  if (curve.points.empty() || curve.points.size() > static_cast<size_t>(curve_file_max_points)) __builtin_trap();
+  if (curve.points.empty() || curve.points.size() > static_cast<size_t>(curve_file_max_points(curve.kind)))
+    __builtin_trap();
+  if (!curve_file_problem(curve).empty()) __builtin_trap();
   for (const Vec3f& p : curve.points) {
     if (!(p.x >= 0.0f && p.x <= 799.0f && p.y >= 0.0f && p.y <= 599.0f && p.z == 0.0f)) __builtin_trap();
   }
   int32_t count = 0;
   Vec3f* profile = curve_file_to_profile(curve, count);
-  if (!profile || count <= 0) __builtin_trap();
+  if (!profile || count < 2) __builtin_trap();
   for (int32_t i = 0; i < count; ++i) {
     if (!std::isfinite(profile[i].x) || !std::isfinite(profile[i].y)) __builtin_trap();
   }

@@ -9,6 +9,7 @@
 
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
+#include "modeler/curve_preview.h"
 #include "render/projection.h"
 #include "render/textures.h"
 #include "state/animation.h"
@@ -132,6 +133,18 @@ void modeler_hermite() {
   viewer_frame();
 }
 
+// The same curve with P's preview: surface 9 lit and textured in the top
+// right quarter, turned by the scripted clock, in its frame.
+void modeler_preview() {
+  editor_state(bezier_kind);
+  curve_editor->points = new Vec3f[4]{{100, 100, 0}, {250, 450, 0}, {450, 250, 0}, {610, 459, 0}};
+  curve_editor->point_count = 3;
+  fake_platform.milliseconds = 2000;
+  curve_preview_on = true;
+  viewer_frame();
+  curve_preview_on = false;
+}
+
 }  // namespace
 
 void set_up_frames() {
@@ -150,5 +163,6 @@ std::vector<Picture> frame_pictures() {
       {"help-page", help_page},
       {"modeler-bezier", modeler_bezier},
       {"modeler-hermite-help", modeler_hermite},
+      {"modeler-preview", modeler_preview},
   };
 }

@@ -95,7 +95,7 @@ TEST_P(LayerPicture, MatchesDesktopGl) {
 INSTANTIATE_TEST_SUITE_P(Frames, LayerPicture,
                          testing::Values("gallery", "gallery-lit", "gallery-wireframe", "gallery-faceted-lit",
                                          "gallery-untextured-lit", "single-surface", "help-page", "modeler-bezier",
-                                         "modeler-hermite-help"),
+                                         "modeler-hermite-help", "modeler-preview"),
                          test_name);
 
 INSTANTIATE_TEST_SUITE_P(Probes, LayerPicture,

@@ -96,4 +96,35 @@ TEST(CommandLine, HelpNamesEveryOption) {
   }
 }
 
+// Every key and button of the two help pages, and those added since, is
+// named as an entry of its own (between two spaces, a comma, a semicolon or
+// "or" and a space or a comma) under the heading of its screen.
+TEST(CommandLine, HelpNamesTheKeysOfBothScreens) {
+  const std::string help = usage_text();
+  const size_t viewer = help.find("Keys in the viewer:\n");
+  const size_t modeler = help.find("Keys in the modeler:\n");
+  ASSERT_NE(std::string::npos, viewer);
+  ASSERT_NE(std::string::npos, modeler);
+  ASSERT_LT(viewer, modeler);
+  const std::string viewer_keys = help.substr(viewer, modeler - viewer);
+  const std::string modeler_keys = help.substr(modeler);
+  auto names = [](const std::string& text, const std::string& key) {
+    for (const char* before : {"  ", ", ", "; ", " or "}) {
+      for (const char* after : {" ", ","}) {
+        if (text.find(before + key + after) != std::string::npos) return true;
+      }
+    }
+    return false;
+  };
+  for (const char* key : {"Esc", "F1", "H", "mouse", "Up", "left button", "Down", "right button", "Left", "Right",
+                          "Page Up", "Page Down", "Shift", "R", "1 to 9", "0", "keypad +", "L", "T", "P", "V", "A",
+                          "M", "E", "F12", "O"}) {
+    EXPECT_TRUE(names(viewer_keys, key)) << "viewer: " << key;
+  }
+  for (const char* key : {"left button", "right button", "K", "1", "2", "M", "H", "S", "Backspace", "middle button",
+                          "P"}) {
+    EXPECT_TRUE(names(modeler_keys, key)) << "modeler: " << key;
+  }
+}
+
 }  // namespace

@@ -46,8 +46,8 @@ TEST(CurveFileReader, ReadsGoodFiles) {
       {"CRLF, byte order mark, no final line end", "\xEF\xBB\xBFspindora-curve 1\r\nbezier\r\n1 2\r\n3 4",
        bezier_kind, {{1, 2}, {3, 4}}},
       {"comments, blank lines, tabs and spaces anywhere",
-       "spindora-curve 1  \n\n# drawn by hand: \xC4\x8D\xC3\xA1\xF0\x9F\x99\x82\n  \t\n\tbezier \n  # x y\n 7\t  8 \n\n",
-       bezier_kind, {{7, 8}}},
+       "spindora-curve 1  \n\n# drawn by hand: \xC4\x8D\xC3\xA1\xF0\x9F\x99\x82\n  \t\n\tbezier \n  # x y\n 7\t  8 \n\n9 10\n",
+       bezier_kind, {{7, 8}, {9, 10}}},
       {"decimals, a sign, and the edges of the area", "spindora-curve 1\nbezier\n0.5 .25\n+799 599.\n-0 0.000\n",
        bezier_kind, {{0.5f, 0.25f}, {799, 599}, {0, 0}}},
   };
@@ -64,9 +64,14 @@ TEST(CurveFileReader, ReadsGoodFiles) {
 }
 
 TEST(CurveFileReader, RefusesBadFilesNamingFileLineAndReason) {
+  // A Bezier file holds every click and the trailing entry; a Hermite file
+  // its clicks alone.
   std::string many = "spindora-curve 1\nbezier\n";
-  for (int i = 0; i < curve_file_max_points; ++i) many += "1 1\n";
+  for (int i = 0; i < curve_file_max_clicks + 1; ++i) many += "1 1\n";
   const std::string too_many = many + "2 2\n";
+  std::string many_hermite = "spindora-curve 1\nhermite\n";
+  for (int i = 0; i < curve_file_max_clicks; ++i) many_hermite += "1 1\n";
+  const std::string too_many_hermite = many_hermite + "2 2\n";
   const std::string too_big = "spindora-curve 1\nbezier\n1 1\n#" + std::string(curve_file_max_bytes, 'x') + "\n";
   struct Case {
     std::string text;
@@ -98,7 +103,11 @@ TEST(CurveFileReader, RefusesBadFilesNamingFileLineAndReason) {
       {"spindora-curve 1\nbezier\n1 -1\n", "c.spdcurve:3: y \"-1\" is out of range 0 to 599"},
       {"spindora-curve 1\nbezier\n1 " + std::string(70, '9') + "\n",
        "c.spdcurve:3: \"" + std::string(24, '9') + "...\" is not a number"},
-      {too_many, "c.spdcurve:" + std::to_string(curve_file_max_points + 3) + ": more than 10000 points"},
+      {too_many, "c.spdcurve:10004: more than 10001 points, the most a Bezier curve file holds"},
+      {too_many_hermite, "c.spdcurve:10003: more than 10000 points, the most a Hermite curve file holds"},
+      {"spindora-curve 1\nbezier\n10 20\n", "c.spdcurve:3: fewer than two points: a curve needs two"},
+      {"spindora-curve 1\nhermite\n10 20\n30 40\n# end\n",
+       "c.spdcurve:5: fewer than two points (tangent ends do not count)"},
       {too_big, "c.spdcurve: larger than 1048576 bytes"},
       {std::string("spindora-curve 1\nbez\0ier\n", 25), "c.spdcurve:2: binary data (a NUL byte), not a curve file"},
       {"\x89PNG\r\n\x1A\n", "c.spdcurve:1: not UTF-8 text"},
@@ -118,11 +127,13 @@ TEST(CurveFileReader, RefusesBadFilesNamingFileLineAndReason) {
     ASSERT_EQ(curve.points.size(), 1u) << "a refused file leaves the curve as it was: " << c.error;
     EXPECT_EQ(curve.points[0].x, 9.0f);
   }
-  // The largest file allowed is still read.
-  CurveFile curve;
-  std::string error;
-  EXPECT_TRUE(parse_curve_file("c.spdcurve", many.data(), many.size(), &curve, &error)) << error;
-  EXPECT_EQ(curve.points.size(), static_cast<size_t>(curve_file_max_points));
+  // The largest files allowed are still read.
+  for (const std::string* text : {&many, &many_hermite}) {
+    CurveFile curve;
+    std::string error;
+    EXPECT_TRUE(parse_curve_file("c.spdcurve", text->data(), text->size(), &curve, &error)) << error;
+    EXPECT_EQ(curve.points.size(), static_cast<size_t>(curve_file_max_points(curve.kind)));
+  }
 }
 
 class CurveFileOnDisk : public ::testing::Test {
@@ -144,10 +155,10 @@ class CurveFileOnDisk : public ::testing::Test {
 TEST_F(CurveFileOnDisk, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking) {
   CurveFile curve;
   std::string error;
-  const std::string good = write("good.spdcurve", "spindora-curve 1\nhermite\n1 2\n3 4\n");
+  const std::string good = write("good.spdcurve", "spindora-curve 1\nhermite\n1 2\n3 4\n5 6\n");
   ASSERT_TRUE(read_curve_file(good.c_str(), &curve, &error)) << error;
   EXPECT_EQ(curve.kind, hermite_kind);
-  EXPECT_EQ(curve.points.size(), 2u);
+  EXPECT_EQ(curve.points.size(), 3u);
 
   const std::string bad = write("bad.spdcurve", "spindora-curve 1\nhermite\n1 x\n");
   EXPECT_FALSE(read_curve_file(bad.c_str(), &curve, &error));
@@ -172,7 +183,7 @@ TEST_F(CurveFileOnDisk, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking
     EXPECT_EQ(error, c.error);
   }
   EXPECT_EQ(curve.kind, hermite_kind) << "refused files leave the curve as it was";
-  EXPECT_EQ(curve.points.size(), 2u);
+  EXPECT_EQ(curve.points.size(), 3u);
 }
 
 // Clicks through the modeler frame, as a user makes them.
@@ -263,6 +274,92 @@ TEST(CurveFileWriter, EveryCoordinateReadsBackExactlyAndPointsOffTheAreaMoveToIt
   EXPECT_EQ(back.points[3].y, 599.0f);
   EXPECT_EQ(back.points[4].x, 799.0f);
   EXPECT_EQ(back.points[4].y, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// An editor as the given number of clicks leave it, every click at (x, y):
+// its arrays set as the clicks grow them, without drawing each frame of a
+// long curve.
+struct ClickedEditor {
+  ClickedEditor(int32_t kind, int32_t clicks, float x, float y) : editor(kind) {
+    const int32_t points = kind == bezier_kind ? clicks : (clicks + 1) / 2;
+    const int32_t tangents = kind == bezier_kind ? 0 : clicks / 2;
+    if (points > 0) editor.points = new Vec3f[points + (kind == bezier_kind ? 1 : 0)];
+    for (int32_t i = 0; i < points + (kind == bezier_kind ? 1 : 0); ++i) editor.points[i] = {x, y, 0.0f};
+    if (tangents > 0) editor.tangents = new Vec3f[tangents];
+    for (int32_t i = 0; i < tangents; ++i) editor.tangents[i] = {0.0f, 0.0f, 0.0f};
+    editor.point_count = points;
+    editor.tangent_count = tangents;
+  }
+  CurveEditor editor;
+};
+
+// What the writer makes of a curve either reads back as exactly that curve,
+// or the curve has a problem, is not written by the program (S says why),
+// and the reader refuses its text for that very reason. The cases run from
+// the shortest curves to the longest and with the longest numbers, so the
+// byte limit is met as well.
+TEST(CurveFileWriter, WritesOnlyWhatTheReaderReadsBack) {
+  const float longest = std::numeric_limits<float>::min();  // 47 characters in fixed form, near the most
+  struct Case {
+    const char* name;
+    int32_t kind;
+    int32_t clicks;
+    float x, y;
+    std::string problem;  // the start of the reason, or empty
+  };
+  const Case cases[] = {
+      {"one Bezier click: the click and the trailing entry", bezier_kind, 1, 5, 5, ""},
+      {"one Hermite point", hermite_kind, 1, 5, 5, "fewer than two points (tangent ends do not count)"},
+      {"one Hermite point and its tangent end", hermite_kind, 2, 5, 5, "fewer than two points"},
+      {"two Hermite points", hermite_kind, 3, 5, 5, ""},
+      {"10,000 Bezier clicks", bezier_kind, curve_file_max_clicks, 123, 456, ""},
+      {"10,000 Bezier clicks, every number at its longest", bezier_kind, curve_file_max_clicks, longest, longest, ""},
+      {"10,000 Hermite clicks, every number at its longest", hermite_kind, curve_file_max_clicks, longest, longest,
+       ""},
+      {"10,001 Bezier clicks", bezier_kind, curve_file_max_clicks + 1, 1, 1,
+       "more than 10001 points, the most a Bezier curve file holds"},
+      {"10,001 Hermite clicks", hermite_kind, curve_file_max_clicks + 1, 1, 1,
+       "more than 10000 points, the most a Hermite curve file holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickedEditor clicked(c.kind, c.clicks, c.x, c.y);
+    const CurveFile curve = curve_file_from_editor(clicked.editor);
+    const std::string problem = curve_file_problem(curve);
+    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+    EXPECT_EQ(problem.empty(), c.problem.empty()) << problem;
+
+    const std::string text = curve_file_text(curve);
+    CurveFile back;
+    std::string error;
+    const bool read = parse_curve_file("c.spdcurve", text.data(), text.size(), &back, &error);
+    if (!problem.empty()) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(error.find(": " + problem), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(read) << error;
+    EXPECT_LE(text.size(), curve_file_max_bytes);
+    ASSERT_EQ(back.points.size(), curve.points.size());
+    EXPECT_EQ(std::memcmp(back.points.data(), curve.points.data(), curve.points.size() * sizeof(Vec3f)), 0);
+    int32_t count = 0;
+    Vec3f* opened = curve_file_to_profile(back, count);
+    int32_t finished_count = 0;
+    Vec3f* finished = clicked.editor.curve_to_profile(finished_count);
+    ASSERT_EQ(count, finished_count);
+    EXPECT_EQ(std::memcmp(opened, finished, sizeof(Vec3f) * static_cast<size_t>(count)), 0)
+        << "opening gives the profile that finishing gives";
+    delete[] opened;
+    delete[] finished;
+  }
+  // A coordinate that is no number is a problem too (no click makes one).
+  CurveFile nan_curve;
+  nan_curve.points = {{1, 1, 0}, {std::nanf(""), 1, 0}};
+  EXPECT_EQ(curve_file_problem(nan_curve), "a coordinate is not a number");
 }
 
 }  // namespace

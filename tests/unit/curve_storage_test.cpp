@@ -163,6 +163,49 @@ TEST_F(CurveStorage, ADroppedFileBecomesSurfaceNineAndABadOneIsReportedInABox) {
   EXPECT_EQ(surface_kind, 3);
 }
 
+// A curve too short for surface 9 is neither written nor opened: S says
+// why, finishing keeps no copy, and a file of one point, dropped or opened
+// by O, is refused in a box naming the file and the reason, surface 9
+// keeping its curve.
+TEST_F(CurveStorage, ACurveOfFewerThanTwoPointsIsNeitherWrittenNorOpened) {
+  modeling_mode = true;
+  curve_kind = hermite_kind;
+  keys['M'] = 1;
+  frame(100, 100, {VK_LBUTTON});
+  frame(100, 100, {'S'});
+  EXPECT_TRUE(saved().empty());
+  EXPECT_STREQ(status_line,
+               "Curve not saved: fewer than two points (tangent ends do not count)");
+  frame(120, 100, {VK_LBUTTON});
+  status_line[0] = '\0';
+  frame(120, 100, {'K'});
+  EXPECT_TRUE(saved().empty()) << "a one-point curve leaves no file";
+  EXPECT_STREQ(status_line, "") << "and nothing to say, as for an empty curve";
+
+  const std::vector<Vec3f> arch = {{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+  install_default_profile();
+  const std::string one = write("one.spdcurve", "spindora-curve 1\nbezier\n10 20\n");
+  const std::string reason = one + ":3: fewer than two points: a curve needs two";
+  for (const char* way : {"drop", "O"}) {
+    SCOPED_TRACE(way);
+    surface_kind = 3;
+    fake_platform.boxes.clear();
+    testing::internal::CaptureStderr();
+    if (std::string(way) == "drop") {
+      window_proc(drop_record(one.c_str()));
+    } else {
+      keys['O'] = 1;
+      draw_viewer_frame();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(fake_platform.boxes.size(), 1u);
+    EXPECT_NE(fake_platform.boxes[0].text.find(reason), std::string::npos) << fake_platform.boxes[0].text;
+    EXPECT_NE(err.find("spindora: cannot open the curve file: " + reason + "\n"), std::string::npos) << err;
+    expect_profile(arch, "surface 9 keeps its curve");
+    EXPECT_EQ(surface_kind, 3);
+  }
+}
+
 TEST_F(CurveStorage, OOpensTheNewestCurveFileOfTheOutputFolder) {
   keys['O'] = 1;
   fake_gl.enabled.insert(GL_TEXTURE_2D);

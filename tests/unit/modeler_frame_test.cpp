@@ -246,7 +246,13 @@ TEST_F(ModelerFrame, OverlayTexts) {
                                    {13, 4, 0, "", credit},
                                    {14, 6, 0, "Controls:", white},
                                    {15, 8, 1, "left mouse button - insert point", white},
-                                   {15, 9, 1, "right mouse button - end of creating curves", white}});
+                                   {15, 9, 1, "right mouse button - end of creating curves", white},
+                                   // Below the designed lines, the keys added since.
+                                   {15, 10, 1, "S - save curve to file", white},
+                                   {15, 11, 1, "Backspace - take back last click", white},
+                                   {15, 12, 1, "middle mouse button - drag point", white},
+                                   {15, 13, 1, "P - on/off preview of surface", white},
+                                   {15, 14, 1, "F12 - save picture as PNG file", white}});
   expect_texts(expected, "help held");
   const std::string credit_line = printed_texts()[7].text;
   EXPECT_FALSE(credit_line.empty());

@@ -496,6 +496,10 @@ const std::vector<Printed> help_page = {
     {20, 17, 1, "V - on/off smooth normal vectors", white},
     {20, 18, 1, "M - switch to modeling control curve", white},
     {20, 19, 1, "  - back push right mouse button", white},
+    // Below the designed page, the keys added since.
+    {20, 20, 1, "E - export surface to STL and OBJ files", white},
+    {20, 21, 1, "F12 - save picture as PNG file", white},
+    {20, 22, 1, "O - open newest curve file as surface 9", white},
 };
 
 // The frame rate on row 0, the name of a single surface next to it in set 1,

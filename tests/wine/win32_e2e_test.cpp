@@ -435,6 +435,12 @@ TEST_F(Wine, ADigitLTAndHChangeThePicture) {
   EXPECT_GT(help.differing(before, 40), 3000);
   EXPECT_GT(help.count(165, 80, 60, 16, white_text), before.count(165, 80, 60, 16, white_text) + 20)
       << "no \"Control keys:\" line";
+  // Below the designed page, rows 20 to 22 from column 20: E, F12 and O.
+  for (int row = 20; row <= 22; ++row) {
+    const int y = row * 16 - 16;
+    EXPECT_GT(help.count(220, y, 330, 16, white_text), before.count(220, y, 330, 16, white_text) + 40)
+        << "no help line for a key added since on row " << row;
+  }
   EXPECT_LT(after.differing(before, 40), 300) << "the help stayed after H was released";
 }
 
@@ -503,6 +509,44 @@ TEST_F(Wine, OnADesktopClicksDrawTheCurveUnderThePointerAndTheRightButtonMakesSu
   Screenshot wave = surface_nine();
   EXPECT_GT(wave.count(0, 0, 800, 584, lit), 5000) << "surface 9 vanished";
   EXPECT_GT(wave.differing(arch, 40), 5000) << "surface 9 still shows the default arch";
+}
+
+// The modeler of the Windows build: P's preview in the top-right quarter,
+// its frame red with the reason on the status line while the curve's ends
+// lie at one x, grey with the textured surface once the end moves away;
+// and the help lines of the keys added since.
+TEST_F(Wine, PShowsThePreviewAndHShowsTheAddedKeys) {
+  start(1024, 768);
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  hold("a");
+  hold("m");
+  for (const auto& p : {std::make_pair(200, 500), std::make_pair(300, 420)}) {
+    move_pointer(p.first, p.second);
+    app->wait_frames(2, 30);
+    hold_button(1);
+  }
+  move_pointer(200, 450);
+  hold("p");
+  ASSERT_TRUE(wait_until([&] { return view().count(400, 0, 1, 284, red) > 250; }, 30)) << "no red frame";
+  EXPECT_GT(x->screenshot(origin_x, origin_y + 584, 800, 16).count(0, 0, 800, 16, white_text), 300)
+      << "no reason on the status line";
+
+  move_pointer(390, 560);
+  ASSERT_TRUE(wait_until([&] { return view().count(400, 0, 1, 284, grey) > 250; }, 30)) << "the frame stays red";
+  EXPECT_GT(view().count(quarter_x, quarter_y, quarter_w, quarter_h, earth), 3000) << "no textured surface";
+
+  hold("p");
+  move_pointer(60, 590);
+  Screenshot before = view();
+  EXPECT_LT(before.count(quarter_x, quarter_y, quarter_w, quarter_h, lit), 50) << "P again: no preview";
+  x->key_down("h");
+  Screenshot help = view(6);
+  x->key_up("h");
+  for (int row = 10; row <= 14; ++row) {
+    const int y = row * 16 - 16;
+    EXPECT_EQ(before.count(0, y, 800, 16, white_text), 0) << row;
+    EXPECT_GT(help.count(110, y, 500, 16, white_text), 40) << "no help line on row " << row;
+  }
 }
 
 // A window made larger by the window manager (1010 x 720): the modeler's
