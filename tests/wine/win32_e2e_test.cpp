@@ -991,6 +991,19 @@ TEST_F(WineInstaller, AnUpgradeGoesWhereTheEarlierVersionIsAndADowngradeIsRefuse
   EXPECT_EQ(install(SPINDORA_WINDOWS_OLD_SETUP), 4);
   EXPECT_EQ(entry("HKCU", "DisplayVersion"), SPINDORA_VERSION);
   EXPECT_EQ(checksums(unix_path(folder)), before);
+
+  // Interactively it asks; No ends it the same way.
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  App setup(x->name(), source_dir(), wine_env(), "wine", {SPINDORA_WINDOWS_OLD_SETUP});
+  const Window box = x->wait_for_window("Spindora Setup", 60);
+  ASSERT_NE(box, 0u) << setup.output();
+  EXPECT_NE(box_text("Spindora Setup").find("Spindora " SPINDORA_VERSION " is installed, which is newer"),
+            std::string::npos);
+  x->answer_box(box, false, no_key);
+  ASSERT_TRUE(setup.wait_exit());
+  EXPECT_EQ(setup.exit_code(), 4);
+  EXPECT_EQ(checksums(unix_path(folder)), before);
 }
 
 // Two copies: uninstalling the earlier one takes its own folder and leaves
@@ -1019,8 +1032,9 @@ TEST_F(WineInstaller, TheEarlierCopysUninstallerLeavesTheLaterCopyAlone) {
 }
 
 // While the installed program runs, a silent install or uninstall ends
-// with exit code 3 and leaves every file as it was; once it has ended,
-// the uninstaller works.
+// with exit code 3 and leaves every file as it was, and the installer run
+// by hand asks to close it; once it has ended, the upgrade and the
+// uninstaller work.
 TEST_F(WineInstaller, WhileTheProgramRunsInstallAndUninstallChangeNothing) {
   ASSERT_EQ(install(SPINDORA_WINDOWS_OLD_SETUP), 0);
   const std::string folder = entry("HKCU", "InstallLocation");
@@ -1047,6 +1061,18 @@ TEST_F(WineInstaller, WhileTheProgramRunsInstallAndUninstallChangeNothing) {
   // Run in place it gives its exit code.
   const int in_place = run(wine() + "'" + folder + "\\uninstall.exe' /S '_?=" + folder + "' >/dev/null 2>&1");
   EXPECT_TRUE(WIFEXITED(in_place) && WEXITSTATUS(in_place) == 3) << in_place;
+  // Interactively the installer asks to close the program; Cancel ends it
+  // with the same code.
+  {
+    App setup(x->name(), source_dir(), wine_env(), "wine", {SPINDORA_WINDOWS_SETUP});
+    const Window box = x->wait_for_window("Spindora Setup", 60);
+    ASSERT_NE(box, 0u) << setup.output();
+    EXPECT_NE(box_text("Spindora Setup").find("Spindora is running. Close it, then choose Retry."),
+              std::string::npos);
+    x->answer_box(box, false, "Escape");
+    ASSERT_TRUE(setup.wait_exit());
+    EXPECT_EQ(setup.exit_code(), 3);
+  }
   EXPECT_EQ(checksums(unix_folder), before);
   EXPECT_EQ(entry("HKCU", "DisplayVersion"), "0.9.0");
   EXPECT_EQ(shortcut_target(user_shortcut()), folder + "\\spindora.exe");
