@@ -397,6 +397,15 @@ TEST_F(Wine, TheExeCarriesItsIconVersionAndManifest) {
       "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
       "<requestedExecutionLevel level=\"asInvoker\""};
   for (const char* setting : settings) EXPECT_NE(xml.find(setting), std::string::npos) << setting;
+
+  // The installer's own manifest: aware of the system's DPI, so that its
+  // pages are drawn sharp rather than scaled up.
+  const std::string setup = tool_output("env -u DISPLAY WINEPREFIX='" + prefix +
+                                        "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_EXE_RESOURCES
+                                        "' '" SPINDORA_WINDOWS_SETUP "' 2>/dev/null");
+  EXPECT_NE(setup.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+            std::string::npos)
+      << setup;
 }
 
 TEST_F(Wine, ADigitLTAndHChangeThePicture) {
@@ -859,6 +868,9 @@ TEST_F(Wine, TheInstallerPutsTheProgramInPlaceAndTheUninstallerTakesItAway) {
   EXPECT_NE(entry.find("DisplayVersion    REG_SZ    " SPINDORA_VERSION "\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("UninstallString    REG_SZ    \"" + install + "\\uninstall.exe\"\n"), std::string::npos)
       << entry;
+  // No web address is made up for the entry.
+  EXPECT_EQ(entry.find("URLInfoAbout"), std::string::npos) << entry;
+  EXPECT_EQ(entry.find("HelpLink"), std::string::npos) << entry;
   EXPECT_NE(query("HKCU\\Software\\Classes\\.spdcurve").find("REG_SZ    Spindora.Curve\n"), std::string::npos);
   const std::string open = query("HKCU\\Software\\Classes\\Spindora.Curve\\shell\\open\\command");
   EXPECT_NE(open.find("REG_SZ    \"" + install + "\\spindora.exe\" \"%1\"\n"), std::string::npos) << open;
