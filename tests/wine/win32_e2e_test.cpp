@@ -983,6 +983,41 @@ TEST_F(WineInstaller, ForAllUsersItGoesIntoProgramFilesWithTheMachinesKeys) {
   EXPECT_EQ(open_command("HKLM"), "");
 }
 
+// By hand: the licence first, then the folder, and a finish page whose one
+// offer starts the program (the readme stays unopened).
+TEST_F(WineInstaller, ByHandTheLicenceComesFirstAndFinishingStartsOnlyTheProgram) {
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  ASSERT_TRUE(x->start_window_manager());
+  App setup(x->name(), source_dir(), wine_env(), "wine", {SPINDORA_WINDOWS_SETUP});
+  // The installer's window is captioned "Spindora Setup" and its page's
+  // subcaption.
+  Window window = 0;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        for (const TopWindow& w : x->windows())
+          if (w.mapped && w.name.rfind("Spindora Setup", 0) == 0) window = w.id;
+        return window != 0;
+      },
+      60))
+      << setup.output();
+  auto page_text = [&] { return box_text(x->info(window).name); };
+  // The default button of each page: I Agree, Install, Finish.
+  for (const char* page : {"Please review the license terms before installing Spindora.",
+                           "Choose the folder in which to install Spindora.", "Completing Spindora Setup"}) {
+    ASSERT_TRUE(wait_until([&] { return page_text().find(page) != std::string::npos; }, 120))
+        << page << " is not shown:\n" << page_text();
+    x->key("Return", 0.05);
+  }
+  ASSERT_NE(x->wait_for_window("Start FullScreen?", 60), 0u) << "the program was not started";
+  ASSERT_TRUE(setup.wait_exit());
+  EXPECT_EQ(setup.exit_code(), 0);
+  const std::string processes = tool_output(wine() + "wmic process get name 2>/dev/null | iconv -f UTF-16 -t UTF-8");
+  EXPECT_NE(processes.find("spindora.exe"), std::string::npos) << processes;
+  EXPECT_EQ(processes.find("notepad.exe"), std::string::npos) << processes;
+  EXPECT_EQ(run("grep -q 'MIT License' '" + unix_path(entry("HKCU", "InstallLocation")) + "/LICENSE.txt'"), 0);
+}
+
 // Installed in a folder of the user's choice, the next version goes there
 // (and stays a per-user install); an older version is then refused.
 TEST_F(WineInstaller, AnUpgradeGoesWhereTheEarlierVersionIsAndADowngradeIsRefused) {
