@@ -40,6 +40,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --strip >/dev/null
+# As dh_strip leaves a program: without the compiler's ident comment.
+strip --remove-section=.comment --remove-section=.note "$stage/usr/lib/spindora/spindora"
 # What Debian keeps beside every package: the copyright and the changelog,
 # the manual page compressed.
 doc=$stage/usr/share/doc/spindora
