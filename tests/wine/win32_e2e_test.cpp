@@ -1079,8 +1079,8 @@ TEST_F(WineInstaller, TheEarlierCopysUninstallerLeavesTheLaterCopyAlone) {
 }
 
 // While the installed program runs, a silent install or uninstall ends
-// with exit code 3 and leaves every file as it was, and the installer run
-// by hand asks to close it; once it has ended, the upgrade and the
+// with exit code 3 and leaves every file as it was, and both run by hand
+// ask to close it; once it has ended, the upgrade and the
 // uninstaller work.
 TEST_F(WineInstaller, WhileTheProgramRunsInstallAndUninstallChangeNothing) {
   ASSERT_EQ(install(SPINDORA_WINDOWS_OLD_SETUP), 0);
@@ -1119,6 +1119,16 @@ TEST_F(WineInstaller, WhileTheProgramRunsInstallAndUninstallChangeNothing) {
     x->answer_box(box, false, "Escape");
     ASSERT_TRUE(setup.wait_exit());
     EXPECT_EQ(setup.exit_code(), 3);
+  }
+  {
+    App uninstall(x->name(), source_dir(), wine_env(), "wine",
+                  {unix_folder + "/uninstall.exe", "_?=" + folder});
+    const Window box = x->wait_for_window("Spindora Uninstall", 60);
+    ASSERT_NE(box, 0u) << uninstall.output();
+    EXPECT_NE(box_text("Spindora Uninstall").find("Spindora is running."), std::string::npos);
+    x->answer_box(box, false, "Escape");
+    ASSERT_TRUE(uninstall.wait_exit());
+    EXPECT_EQ(uninstall.exit_code(), 3);
   }
   EXPECT_EQ(checksums(unix_folder), before);
   EXPECT_EQ(entry("HKCU", "DisplayVersion"), "0.9.0");
