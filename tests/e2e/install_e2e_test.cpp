@@ -58,6 +58,11 @@ TEST(Install, TheLauncherOpensACurveFileNamedRelativeToTheCaller) {
   // PATH need not hold the prefix's bin/.
   EXPECT_NE(entry.find("Exec=\"" + prefix + "/bin/spindora\" %f\n"), std::string::npos) << entry;
   EXPECT_EQ(std::system(("desktop-file-validate '" + prefix + "/share/applications/spindora.desktop'").c_str()), 0);
+  // The command the entry names runs with a PATH that lacks the prefix.
+  const size_t exec = entry.find("Exec=\"");
+  ASSERT_NE(exec, std::string::npos);
+  const std::string launcher = entry.substr(exec + 6, entry.find('"', exec + 6) - exec - 6);
+  EXPECT_EQ(std::system(("env PATH=/usr/bin:/bin '" + launcher + "' --version >/dev/null").c_str()), 0) << launcher;
   EXPECT_NE(entry.find("MimeType=application/x-spindora-curve;\n"), std::string::npos) << entry;
 
   XServer x;
