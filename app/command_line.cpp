@@ -47,6 +47,10 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
       out->mode = CommandMode::help;
       return true;
     }
+    if (argument == "--version") {
+      out->mode = CommandMode::version;
+      return true;
+    }
     const bool takes_value = argument == "--export" || argument == "--surface" || argument == "--curve" ||
                              argument == "--rows" || argument == "--segments" || argument == "--scale";
     if (takes_value) {
@@ -140,6 +144,7 @@ const char* usage_text() {
          "  spindora --export PATH [--surface N] [--curve FILE] [--rows R] [--segments S] [--scale F]\n"
          "                           write a surface as a solid and exit, without a window\n"
          "  spindora --help          show this text\n"
+         "  spindora --version       show the version\n"
          "\n"
          "Export:\n"
          "  PATH           ends in .stl (binary STL) or .obj (Wavefront OBJ, with a .mtl and the\n"
@@ -153,8 +158,11 @@ const char* usage_text() {
          "  --scale F      multiplies every coordinate (default 1)\n"
          "\n"
          "Files the viewer makes (E: the surface as STL and OBJ, F12: the picture as PNG) go to\n"
-         "SPINDORA_OUTPUT_DIR if set, else $XDG_DOCUMENTS_DIR/Spindora, else ~/Spindora\n"
-         "(Documents\\Spindora on Windows).\n"
+#if defined(_WIN32)
+         "SPINDORA_OUTPUT_DIR if set, else Documents\\Spindora.\n"
+#else
+         "SPINDORA_OUTPUT_DIR if set, else $XDG_DOCUMENTS_DIR/Spindora, else ~/Spindora.\n"
+#endif
          "\n"
          "Exit codes: 0 done, 1 the work failed, 2 wrong arguments.\n"
          // The keys in the window, as its help pages (H) name them.
@@ -178,3 +186,5 @@ const char* usage_text() {
          "  middle button drag a point or tangent end\n"
          "  P preview: surface 9 as finishing would make it, in the top right corner\n";
 }
+
+const char* version_text() { return "spindora " SPINDORA_VERSION_STRING "\n"; }

@@ -1,10 +1,10 @@
 // The command line: no arguments (the viewer), one curve file to open, an
-// export without a window, or the help text.
+// export without a window, the help text or the version.
 #pragma once
 
 #include <string>
 
-enum class CommandMode { view, open, export_surface, help };
+enum class CommandMode { view, open, export_surface, help, version };
 
 struct CommandLine {
   CommandMode mode = CommandMode::view;
@@ -26,3 +26,7 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
 
 // The text of --help.
 const char* usage_text();
+
+// The line --version prints: "spindora 1.0.0\n", the number from CMake's
+// project().
+const char* version_text();

@@ -7,11 +7,13 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "modeler/curve_file.h"
 #include "platform/file_path.h"
 #include "render/bmp_reader.h"
 #include "render/rgb_image.h"
+#include "render/textures.h"
 #include "state/profile.h"
 #include "surface/profile.h"
 #include "surface/surface_files.h"
@@ -76,11 +78,15 @@ int run_export_command(const CommandLine& command) {
     }
     return 0;
   }
+  // From the data folder the viewer reads, so that an export works from
+  // any folder as the viewer does (the message names the working folder's).
+  const std::vector<std::string> folders = data_folder_candidates();
+  const int found = first_data_folder(folders);
+  const std::string texture_path = (found >= 0 ? folders[static_cast<size_t>(found)] : "") + default_texture;
   RgbImage* texture = nullptr;
-  const BmpError read = load_bmp_file(default_texture, &texture);
+  const BmpError read = load_bmp_file(texture_path.c_str(), &texture);
   if (read != BmpError::none || !texture) {
-    return fail(std::string(default_texture) + ": the texture cannot be read (run from the data's folder)",
-                exit_failure);
+    return fail(texture_path + ": the texture cannot be read", exit_failure);
   }
   const bool ok = write_obj(shape, command.rows, command.segments, command.scale, *texture, path,
                             beside(path, ".mtl"), beside(path, ".png"), &error);

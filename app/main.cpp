@@ -1,6 +1,6 @@
 // Spindora: an interactive viewer and modeler of surfaces of revolution.
-// The command line chooses between the viewer, the help text and an export
-// without a window (app/command_line.h).
+// The command line chooses between the viewer, the help text, the version
+// and an export without a window (app/command_line.h).
 //
 // Before anything else, the heap is told to keep what it is given back.
 // Mesa's immediate mode takes and frees large vertex buffers on every flush;
@@ -44,12 +44,22 @@ int main(int argc, char** argv) {
   for (const std::string& argument : arguments) argument_texts.push_back(argument.c_str());
   CommandLine command;
   std::string error;
-  if (!parse_command_line(static_cast<int>(argument_texts.size()), argument_texts.data(), &command, &error)) {
+  const bool parsed =
+      parse_command_line(static_cast<int>(argument_texts.size()), argument_texts.data(), &command, &error);
+  if (!parsed || command.mode == CommandMode::help || command.mode == CommandMode::version ||
+      command.mode == CommandMode::export_surface) {
+    platform_attach_console();
+  }
+  if (!parsed) {
     std::fprintf(stderr, "spindora: %s\n", error.c_str());
     return exit_usage;
   }
   if (command.mode == CommandMode::help) {
     std::fputs(usage_text(), stdout);
+    return 0;
+  }
+  if (command.mode == CommandMode::version) {
+    std::fputs(version_text(), stdout);
     return 0;
   }
   if (command.mode == CommandMode::export_surface) return run_export_command(command);

@@ -35,7 +35,15 @@ int platform_message_box(const char* text, const char* caption, unsigned style);
 // The program's arguments in UTF-8, the program's name first. Linux: argv as
 // given. Win32: read from the wide command line, since argv holds the ANSI
 // code page's form, which loses file names outside it.
+// Win32 also marks the program as running for its installer: a named mutex
+// ("SpindoraRunning", in the session's namespace) held until the program
+// ends.
 std::vector<std::string> platform_arguments(int argc, char** argv);
+// Before the command line's own output (--help, --version, --export, a
+// wrong argument): Win32 connects stdout and stderr that lead nowhere (a
+// windowed program has no console) to the console of the program that
+// started it, when there is one. Elsewhere nothing is to be done.
+void platform_attach_console();
 
 // ---- the render window -----------------------------------------------------
 // One window at a time, with its OpenGL context current on this thread while

@@ -3,3 +3,6 @@
 #include "platform/platform.h"
 
 std::vector<std::string> platform_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+// A program started from a terminal writes to it already.
+void platform_attach_console() {}

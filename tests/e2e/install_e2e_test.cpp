@@ -17,13 +17,16 @@ TEST(Install, TheInstalledLauncherStartsTheViewerFromAnyDirectory) {
 
   for (const char* file : {"/bin/spindora", "/lib/spindora/spindora", "/share/spindora/data/font.bmp",
                            "/share/spindora/data/earth.bmp", "/share/applications/spindora.desktop",
-                           "/share/icons/hicolor/scalable/apps/spindora.svg"}) {
+                           "/share/icons/hicolor/scalable/apps/spindora.svg",
+                           "/share/icons/hicolor/16x16/apps/spindora.png",
+                           "/share/icons/hicolor/256x256/apps/spindora.png",
+                           "/share/metainfo/org.spindora.Spindora.metainfo.xml", "/share/man/man1/spindora.1"}) {
     struct stat info;
     EXPECT_EQ(stat((prefix + file).c_str(), &info), 0) << file;
   }
   std::ifstream desktop(prefix + "/share/applications/spindora.desktop");
   std::string entry((std::istreambuf_iterator<char>(desktop)), std::istreambuf_iterator<char>());
-  EXPECT_NE(entry.find("Exec=spindora"), std::string::npos);
+  EXPECT_NE(entry.find("Exec=\"" + prefix + "/bin/spindora\""), std::string::npos) << entry;
   EXPECT_NE(entry.find("Icon=spindora"), std::string::npos);
 
   XServer x;
@@ -41,7 +44,7 @@ TEST(Install, TheInstalledLauncherStartsTheViewerFromAnyDirectory) {
   std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());
 }
 
-// The installed entry opens curve files, and the launcher hands the program
+// The installed entry opens curve files by the launcher's path, and the launcher hands the program
 // a curve file named relative to the caller's folder, not to the data's.
 TEST(Install, TheLauncherOpensACurveFileNamedRelativeToTheCaller) {
   std::string prefix = make_temp_dir();
@@ -51,7 +54,15 @@ TEST(Install, TheLauncherOpensACurveFileNamedRelativeToTheCaller) {
   EXPECT_EQ(stat((prefix + "/share/mime/packages/spindora.xml").c_str(), &info), 0);
   std::ifstream desktop(prefix + "/share/applications/spindora.desktop");
   std::string entry((std::istreambuf_iterator<char>(desktop)), std::istreambuf_iterator<char>());
-  EXPECT_NE(entry.find("Exec=spindora %f\n"), std::string::npos) << entry;
+  // Outside /usr the entry names the launcher by its path: a file manager's
+  // PATH need not hold the prefix's bin/.
+  EXPECT_NE(entry.find("Exec=\"" + prefix + "/bin/spindora\" %f\n"), std::string::npos) << entry;
+  EXPECT_EQ(std::system(("desktop-file-validate '" + prefix + "/share/applications/spindora.desktop'").c_str()), 0);
+  // The command the entry names runs with a PATH that lacks the prefix.
+  const size_t exec = entry.find("Exec=\"");
+  ASSERT_NE(exec, std::string::npos);
+  const std::string launcher = entry.substr(exec + 6, entry.find('"', exec + 6) - exec - 6);
+  EXPECT_EQ(std::system(("env PATH=/usr/bin:/bin '" + launcher + "' --version >/dev/null").c_str()), 0) << launcher;
   EXPECT_NE(entry.find("MimeType=application/x-spindora-curve;\n"), std::string::npos) << entry;
 
   XServer x;

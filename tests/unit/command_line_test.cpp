@@ -45,6 +45,8 @@ TEST(CommandLine, FormsAndDefaults) {
 
   ASSERT_TRUE(parse({"--surface", "3", "--help"}, &c, &error));
   EXPECT_EQ(CommandMode::help, c.mode);
+  ASSERT_TRUE(parse({"--export", "a.stl", "--version"}, &c, &error));
+  EXPECT_EQ(CommandMode::version, c.mode);
 }
 
 TEST(CommandLine, WrongArgumentsAreNamed) {
@@ -90,7 +92,7 @@ TEST(CommandLine, WrongArgumentsAreNamed) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = usage_text();
-  for (const char* word : {"--export", "--surface", "--curve", "--rows", "--segments", "--scale", "--help", ".stl",
+  for (const char* word : {"--export", "--surface", "--curve", "--rows", "--segments", "--scale", "--help", "--version", ".stl",
                            ".obj", "SPINDORA_OUTPUT_DIR", "F12"}) {
     EXPECT_NE(std::string::npos, help.find(word)) << word;
   }

@@ -161,9 +161,9 @@ class Wine : public ::testing::Test {
   // The start of a command line that runs a Windows program in the test's
   // prefix (and on its X server, if there is one).
   std::string wine() const {
-    std::string command = "env";
+    std::string command = x ? "env DISPLAY=" + x->name() : std::string("env -u DISPLAY");
     for (const auto& [name, value] : wine_env()) command += " " + name + "='" + value + "'";
-    return command + (x ? " DISPLAY=" + x->name() : std::string(" -u DISPLAY")) + " wine ";
+    return command + " wine ";
   }
   // What a command (env ...) prints on standard output, a Windows tool's
   // line ends read as \n. A tool that hangs is ended after a minute.
@@ -397,6 +397,15 @@ TEST_F(Wine, TheExeCarriesItsIconVersionAndManifest) {
       "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
       "<requestedExecutionLevel level=\"asInvoker\""};
   for (const char* setting : settings) EXPECT_NE(xml.find(setting), std::string::npos) << setting;
+
+  // The installer's own manifest: aware of the system's DPI, so that its
+  // pages are drawn sharp rather than scaled up.
+  const std::string setup = tool_output("env -u DISPLAY WINEPREFIX='" + prefix +
+                                        "' WINEDEBUG=-all LD_PRELOAD= wine '" SPINDORA_EXE_RESOURCES
+                                        "' '" SPINDORA_WINDOWS_SETUP "' 2>/dev/null");
+  EXPECT_NE(setup.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
+            std::string::npos)
+      << setup;
 }
 
 TEST_F(Wine, ADigitLTAndHChangeThePicture) {
@@ -884,10 +893,13 @@ TEST_F(Wine, TheInstallerPutsTheProgramInPlaceAndTheUninstallerTakesItAway) {
   for (const char* data : {"data/font.bmp", "data/earth.bmp"}) {
     EXPECT_EQ(run("cmp -s '" + source_dir() + "/" + data + "' '" + unix_install + "/" + data + "'"), 0) << data;
   }
-  for (const char* file : {"spindora.exe", "uninstall.exe", "README.txt", "CREDITS.txt"}) {
+  for (const char* file : {"spindora.exe", "uninstall.exe", "README.txt", "CREDITS.txt", "LICENSE.txt"}) {
     EXPECT_EQ(run("test -s '" + unix_install + "/" + file + "'"), 0) << file;
   }
-  for (const char* text : {"README.txt", "CREDITS.txt"}) EXPECT_TRUE(windows_text(unix_install + "/" + text)) << text;
+  for (const char* text : {"README.txt", "CREDITS.txt", "LICENSE.txt"}) {
+    EXPECT_TRUE(windows_text(unix_install + "/" + text)) << text;
+  }
+  EXPECT_EQ(run("grep -q 'MIT License' '" + unix_install + "/LICENSE.txt'"), 0);
   EXPECT_EQ(run("grep -q 'Would You Like To Run In Fullscreen Mode' '" + unix_install + "/README.txt'"), 0);
   EXPECT_EQ(run("grep -q NASA '" + unix_install + "/CREDITS.txt'"), 0);
 
@@ -900,6 +912,9 @@ TEST_F(Wine, TheInstallerPutsTheProgramInPlaceAndTheUninstallerTakesItAway) {
   EXPECT_NE(entry.find("DisplayVersion    REG_SZ    " SPINDORA_VERSION "\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("UninstallString    REG_SZ    \"" + install + "\\uninstall.exe\"\n"), std::string::npos)
       << entry;
+  // No web address is made up for the entry.
+  EXPECT_EQ(entry.find("URLInfoAbout"), std::string::npos) << entry;
+  EXPECT_EQ(entry.find("HelpLink"), std::string::npos) << entry;
   EXPECT_NE(query("HKCU\\Software\\Classes\\.spdcurve").find("REG_SZ    Spindora.Curve\n"), std::string::npos);
   const std::string open = query("HKCU\\Software\\Classes\\Spindora.Curve\\shell\\open\\command");
   EXPECT_NE(open.find("REG_SZ    \"" + install + "\\spindora.exe\" \"%1\"\n"), std::string::npos) << open;
@@ -920,6 +935,287 @@ TEST_F(Wine, TheInstallerPutsTheProgramInPlaceAndTheUninstallerTakesItAway) {
                                  std::string("HKCU\\Software\\Classes\\Spindora.Curve")}) {
     EXPECT_NE(run(wine() + "reg query '" + key + "' >/dev/null 2>&1"), 0) << key << " is still there";
   }
+}
+
+// The installer's other paths, each in a fresh prefix without a display
+// but for the one that runs the program: for everyone, upgrades, two
+// copies, a running program, a downgrade.
+class WineInstaller : public Wine {
+ protected:
+  void SetUp() override { make_prefix(); }
+  // The installer's or uninstaller's exit code, once every process it left
+  // behind has ended.
+  int install(const std::string& setup, const std::string& options = "/S") {
+    const int status = run(wine() + "'" + setup + "' " + options + " >/dev/null 2>&1");
+    EXPECT_TRUE(wait_for_prefix());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The prefix's processes have all ended (the uninstaller runs on as a
+  // copy of itself).
+  bool wait_for_prefix() { return run("timeout 120 env WINEPREFIX='" + prefix + "' wineserver -w") == 0; }
+  // A C: path in the prefix as a Linux path.
+  std::string unix_path(const std::string& windows) const {
+    std::string path = prefix + "/drive_c/" + windows.substr(3);
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    return path;
+  }
+  // A value of a key, "" if there is none.
+  std::string reg_value(const std::string& key, const std::string& name) {
+    const std::string out = tool_output(wine() + "reg query '" + key + "' 2>/dev/null");
+    const std::string label = (name.empty() ? std::string("(Default)") : name) + "    REG_SZ    ";
+    const size_t at = out.find("    " + label);
+    if (at == std::string::npos) return "";
+    const size_t start = at + 4 + label.size();
+    return out.substr(start, out.find('\n', start) - start);
+  }
+  std::string entry(const char* root, const std::string& name) {
+    return reg_value(std::string(root) + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Spindora", name);
+  }
+  std::string open_command(const char* root) {
+    return reg_value(std::string(root) + "\\Software\\Classes\\Spindora.Curve\\shell\\open\\command", "");
+  }
+  // The target of a Start-menu shortcut (Linux path of the .lnk), "" if none.
+  std::string shortcut_target(const std::string& lnk) {
+    if (run("test -e '" + lnk + "'") != 0) return "";
+    const std::string out = tool_output(wine() + "'" SPINDORA_SHORTCUT_INFO "' '" + lnk + "' 2>/dev/null");
+    const size_t at = out.find("target ");
+    return at == std::string::npos ? "" : out.substr(at + 7, out.find('\n', at) - at - 7);
+  }
+  std::string user_shortcut() const {
+    return user_folder() + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Spindora.lnk";
+  }
+  std::string user_folder() const {
+    glob_t found;
+    std::string path;
+    if (glob((prefix + "/drive_c/users/*/AppData").c_str(), 0, nullptr, &found) == 0) {
+      for (size_t i = 0; i < found.gl_pathc && path.empty(); ++i) {
+        const std::string p = found.gl_pathv[i];
+        if (p.find("/Public/") == std::string::npos) path = p.substr(0, p.size() - 8);
+      }
+    }
+    globfree(&found);
+    return path;
+  }
+  // Every file below a folder with its checksum.
+  std::string checksums(const std::string& folder) {
+    return tool_output("sh -c \"cd '" + folder + "' && find . -type f | sort | xargs md5sum\"");
+  }
+  // The first line of the installed README.txt names the version.
+  bool readme_names(const std::string& folder, const std::string& version) {
+    return run("grep -q 'SPINDORA " + version + " for Windows' '" + folder + "/README.txt'") == 0;
+  }
+};
+
+TEST_F(WineInstaller, ForAllUsersItGoesIntoProgramFilesWithTheMachinesKeys) {
+  ASSERT_EQ(install(SPINDORA_WINDOWS_SETUP, "/S /ALLUSERS"), 0);
+  const std::string folder = "C:\\Program Files\\Spindora";
+  EXPECT_EQ(entry("HKLM", "InstallLocation"), folder);
+  EXPECT_EQ(entry("HKCU", "InstallLocation"), "");
+  EXPECT_EQ(open_command("HKLM"), "\"" + folder + "\\spindora.exe\" \"%1\"");
+  EXPECT_EQ(open_command("HKCU"), "");
+  EXPECT_EQ(run("test -s '" + unix_path(folder) + "/spindora.exe'"), 0);
+  const std::string common = prefix + "/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Spindora.lnk";
+  EXPECT_EQ(shortcut_target(common), folder + "\\spindora.exe");
+  EXPECT_EQ(shortcut_target(user_shortcut()), "");
+  EXPECT_NE(run("test -e '" + user_folder() + "/AppData/Local/Programs/Spindora'"), 0) << "a copy in AppData";
+
+  ASSERT_EQ(install(folder + "\\uninstall.exe"), 0);
+  EXPECT_NE(run("test -e '" + unix_path(folder) + "'"), 0);
+  EXPECT_EQ(shortcut_target(common), "");
+  EXPECT_EQ(entry("HKLM", "InstallLocation"), "");
+  EXPECT_EQ(open_command("HKLM"), "");
+}
+
+// By hand: the licence first, then the folder, and a finish page whose one
+// offer starts the program (the readme stays unopened).
+TEST_F(WineInstaller, ByHandTheLicenceComesFirstAndFinishingStartsOnlyTheProgram) {
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  ASSERT_TRUE(x->start_window_manager());
+  App setup(x->name(), source_dir(), wine_env(), "wine", {SPINDORA_WINDOWS_SETUP});
+  // The installer's window is captioned "Spindora Setup" and its page's
+  // subcaption.
+  Window window = 0;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        for (const TopWindow& w : x->windows())
+          if (w.mapped && w.name.rfind("Spindora Setup", 0) == 0) window = w.id;
+        return window != 0;
+      },
+      60))
+      << setup.output();
+  auto page_text = [&] { return box_text(x->info(window).name); };
+  // The default button of each page: I Agree, Install, Finish.
+  for (const char* page : {"Please review the license terms before installing Spindora.",
+                           "Choose the folder in which to install Spindora.", "Completing Spindora Setup"}) {
+    ASSERT_TRUE(wait_until([&] { return page_text().find(page) != std::string::npos; }, 120))
+        << page << " is not shown:\n" << page_text();
+    x->key("Return", 0.05);
+  }
+  ASSERT_NE(x->wait_for_window("Start FullScreen?", 60), 0u) << "the program was not started";
+  ASSERT_TRUE(setup.wait_exit());
+  EXPECT_EQ(setup.exit_code(), 0);
+  const std::string processes = tool_output(wine() + "wmic process get name 2>/dev/null | iconv -f UTF-16 -t UTF-8");
+  EXPECT_NE(processes.find("spindora.exe"), std::string::npos) << processes;
+  EXPECT_EQ(processes.find("notepad.exe"), std::string::npos) << processes;
+  EXPECT_EQ(run("grep -q 'MIT License' '" + unix_path(entry("HKCU", "InstallLocation")) + "/LICENSE.txt'"), 0);
+}
+
+// Installed in a folder of the user's choice, the next version goes there
+// (and stays a per-user install); an older version is then refused.
+TEST_F(WineInstaller, AnUpgradeGoesWhereTheEarlierVersionIsAndADowngradeIsRefused) {
+  const std::string folder = "C:\\Tools\\Spindora";
+  ASSERT_EQ(install(SPINDORA_WINDOWS_OLD_SETUP, "/S '/D=" + folder + "'"), 0);
+  ASSERT_EQ(entry("HKCU", "DisplayVersion"), "0.9.0");
+  ASSERT_TRUE(readme_names(unix_path(folder), "0.9.0"));
+
+  ASSERT_EQ(install(SPINDORA_WINDOWS_SETUP), 0);
+  EXPECT_EQ(entry("HKCU", "DisplayVersion"), SPINDORA_VERSION);
+  EXPECT_EQ(entry("HKCU", "InstallLocation"), folder);
+  EXPECT_EQ(entry("HKLM", "InstallLocation"), "");
+  EXPECT_TRUE(readme_names(unix_path(folder), SPINDORA_VERSION));
+  EXPECT_EQ(shortcut_target(user_shortcut()), folder + "\\spindora.exe");
+  EXPECT_NE(run("test -e '" + user_folder() + "/AppData/Local/Programs/Spindora'"), 0) << "a second copy";
+
+  const std::string before = checksums(unix_path(folder));
+  EXPECT_EQ(install(SPINDORA_WINDOWS_OLD_SETUP), 4);
+  EXPECT_EQ(entry("HKCU", "DisplayVersion"), SPINDORA_VERSION);
+  EXPECT_EQ(checksums(unix_path(folder)), before);
+
+  // Interactively it asks; No ends it the same way.
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  App setup(x->name(), source_dir(), wine_env(), "wine", {SPINDORA_WINDOWS_OLD_SETUP});
+  const Window box = x->wait_for_window("Spindora Setup", 60);
+  ASSERT_NE(box, 0u) << setup.output();
+  EXPECT_NE(box_text("Spindora Setup").find("Spindora " SPINDORA_VERSION " is installed, which is newer"),
+            std::string::npos);
+  x->answer_box(box, false, no_key);
+  ASSERT_TRUE(setup.wait_exit());
+  EXPECT_EQ(setup.exit_code(), 4);
+  EXPECT_EQ(checksums(unix_path(folder)), before);
+}
+
+// Two copies: uninstalling the earlier one takes its own folder and leaves
+// the later copy's shortcut, file type and entry in place.
+TEST_F(WineInstaller, TheEarlierCopysUninstallerLeavesTheLaterCopyAlone) {
+  ASSERT_EQ(install(SPINDORA_WINDOWS_OLD_SETUP, "/S '/D=C:\\Old'"), 0);
+  ASSERT_EQ(install(SPINDORA_WINDOWS_SETUP, "/S '/D=C:\\New'"), 0);
+  ASSERT_EQ(entry("HKCU", "InstallLocation"), "C:\\New");
+  const std::string before = checksums(unix_path("C:\\New"));
+
+  ASSERT_EQ(install("C:\\Old\\uninstall.exe"), 0);
+  EXPECT_NE(run("test -e '" + unix_path("C:\\Old") + "'"), 0) << "the earlier copy is still there";
+  EXPECT_EQ(checksums(unix_path("C:\\New")), before);
+  EXPECT_EQ(entry("HKCU", "InstallLocation"), "C:\\New");
+  EXPECT_EQ(entry("HKCU", "DisplayVersion"), SPINDORA_VERSION);
+  EXPECT_EQ(open_command("HKCU"), "\"C:\\New\\spindora.exe\" \"%1\"");
+  EXPECT_EQ(reg_value("HKCU\\Software\\Classes\\.spdcurve", ""), "Spindora.Curve");
+  EXPECT_EQ(shortcut_target(user_shortcut()), "C:\\New\\spindora.exe");
+
+  // Its own uninstaller then takes it all.
+  ASSERT_EQ(install("C:\\New\\uninstall.exe"), 0);
+  EXPECT_NE(run("test -e '" + unix_path("C:\\New") + "'"), 0);
+  EXPECT_EQ(shortcut_target(user_shortcut()), "");
+  EXPECT_EQ(entry("HKCU", "InstallLocation"), "");
+  EXPECT_EQ(reg_value("HKCU\\Software\\Classes\\.spdcurve", ""), "");
+}
+
+// While the installed program runs, a silent install or uninstall ends
+// with exit code 3 and leaves every file as it was, and both run by hand
+// ask to close it; once it has ended, the upgrade and the
+// uninstaller work.
+TEST_F(WineInstaller, WhileTheProgramRunsInstallAndUninstallChangeNothing) {
+  ASSERT_EQ(install(SPINDORA_WINDOWS_OLD_SETUP), 0);
+  const std::string folder = entry("HKCU", "InstallLocation");
+  ASSERT_NE(folder, "");
+  const std::string unix_folder = unix_path(folder);
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  launch(unix_folder, unix_folder + "/spindora.exe");
+  // The program is past its start when it asks its question.
+  Window question = x->wait_for_window("Start FullScreen?", 60);
+  ASSERT_NE(question, 0u) << app->output();
+  const std::string before = checksums(unix_folder);
+
+  auto no_process_named = [&](const std::string& name) {
+    return tool_output(wine() + "wmic process get name 2>/dev/null | iconv -f UTF-16 -t UTF-8")
+               .find(name) == std::string::npos;
+  };
+  const int upgrade = run(wine() + "'" SPINDORA_WINDOWS_SETUP "' /S >/dev/null 2>&1");
+  EXPECT_TRUE(WIFEXITED(upgrade) && WEXITSTATUS(upgrade) == 3) << upgrade;
+  // The uninstaller as Apps & features starts it returns at once, while its
+  // copy in the temporary folder works on: wait for the copy.
+  ASSERT_EQ(run(wine() + "'" + folder + "\\uninstall.exe' /S >/dev/null 2>&1"), 0);
+  EXPECT_TRUE(wait_until([&] { return no_process_named("Au_.exe"); }, 120));
+  // Run in place it gives its exit code.
+  const int in_place = run(wine() + "'" + folder + "\\uninstall.exe' /S '_?=" + folder + "' >/dev/null 2>&1");
+  EXPECT_TRUE(WIFEXITED(in_place) && WEXITSTATUS(in_place) == 3) << in_place;
+  // Interactively the installer asks to close the program; Cancel ends it
+  // with the same code.
+  {
+    App setup(x->name(), source_dir(), wine_env(), "wine", {SPINDORA_WINDOWS_SETUP});
+    const Window box = x->wait_for_window("Spindora Setup", 60);
+    ASSERT_NE(box, 0u) << setup.output();
+    EXPECT_NE(box_text("Spindora Setup").find("Spindora is running. Close it, then choose Retry."),
+              std::string::npos);
+    x->answer_box(box, false, "Escape");
+    ASSERT_TRUE(setup.wait_exit());
+    EXPECT_EQ(setup.exit_code(), 3);
+  }
+  {
+    App uninstall(x->name(), source_dir(), wine_env(), "wine",
+                  {unix_folder + "/uninstall.exe", "_?=" + folder});
+    const Window box = x->wait_for_window("Spindora Uninstall", 60);
+    ASSERT_NE(box, 0u) << uninstall.output();
+    EXPECT_NE(box_text("Spindora Uninstall").find("Spindora is running."), std::string::npos);
+    x->answer_box(box, false, "Escape");
+    ASSERT_TRUE(uninstall.wait_exit());
+    EXPECT_EQ(uninstall.exit_code(), 3);
+  }
+  EXPECT_EQ(checksums(unix_folder), before);
+  EXPECT_EQ(entry("HKCU", "DisplayVersion"), "0.9.0");
+  EXPECT_EQ(shortcut_target(user_shortcut()), folder + "\\spindora.exe");
+
+  x->answer_box(question, false, no_key);
+  ASSERT_NE(wait_for_drawing_window(), 0u) << app->output();
+  hold("Escape");
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  app.reset();
+  ASSERT_EQ(install(SPINDORA_WINDOWS_SETUP), 0);
+  EXPECT_EQ(entry("HKCU", "DisplayVersion"), SPINDORA_VERSION);
+  ASSERT_EQ(install(folder + "\\uninstall.exe"), 0);
+  EXPECT_NE(run("test -e '" + unix_folder + "'"), 0);
+}
+
+// The command line's output through cmd into a pipe, and its exit codes.
+TEST_F(WineInstaller, VersionHelpAndExportWriteToACmdPipe) {
+  const std::string unpacked = folder + "/unpacked", elsewhere = folder + "/elsewhere";
+  ASSERT_EQ(run("unzip -q '" SPINDORA_WINDOWS_ZIP "' -d '" + unpacked + "' && mkdir '" + elsewhere + "'"), 0);
+  const std::string exe = windows_path(unpacked + "/spindora/spindora.exe");
+  // cmd's standard output and error into one pipe; the line "exit N" after
+  // the program's own says its exit code as a script sees it.
+  auto through_cmd = [&](const std::string& arguments) {
+    return tool_output(wine() + "cmd /c 'cd /d " + windows_path(elsewhere) + " && " + exe + " " + arguments +
+                       " & call echo exit %^errorlevel%' 2>&1");
+  };
+  EXPECT_EQ(through_cmd("--version"), "spindora " SPINDORA_VERSION "\nexit 0\n");
+  const std::string help = through_cmd("--help");
+  EXPECT_NE(help.find("--export PATH"), std::string::npos) << help;
+  EXPECT_NE(help.find("Documents\\Spindora"), std::string::npos) << help;
+  EXPECT_EQ(help.find("XDG_DOCUMENTS_DIR"), std::string::npos) << help;
+  EXPECT_NE(help.find("\nexit 0\n"), std::string::npos) << help;
+  EXPECT_EQ(through_cmd("--bogus"), "spindora: --bogus: unknown option (spindora --help lists them)\nexit 2\n");
+
+  EXPECT_EQ(through_cmd("--export vase.obj --surface 3"), "exit 0\n");
+  for (const char* file : {"vase.obj", "vase.mtl", "vase.png"}) {
+    EXPECT_EQ(run("test -s '" + elsewhere + "/" + file + "'"), 0) << file;
+  }
+  const std::string refused = through_cmd("--export vase.txt");
+  EXPECT_NE(refused.find("spindora: "), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("exit 0"), std::string::npos) << refused;
 }
 
 // The zip that scripts/package-windows.sh makes, unpacked as a user does:
