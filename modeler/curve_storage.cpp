@@ -124,6 +124,6 @@ bool open_newest_curve_file() {
     set_status_line(text.c_str());
     return true;
   }
-  set_status_line(("No curve opened: no curve file in " + folder + " reads (" + skipped + " is the newest)").c_str());
+  set_status_line(("No curve opened: " + skipped + " and every older curve file in " + folder + " fail to read").c_str());
   return false;
 }
