@@ -71,13 +71,25 @@ echo "== fuzzing the BMP and curve-file readers"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target bmp_fuzz curve_fuzz
-# Each reader is fuzzed for FUZZ_SECONDS, from a copy of its seed corpus.
+# Each reader is fuzzed for FUZZ_SECONDS, from a copy of its seed corpus,
+# with inputs up to one byte past 1 MiB: past the largest curve file the
+# reader takes (room for far more than its 10,000 points, which seeds of
+# 10,000 and 10,001 points stand at), so that the limits are fuzzed too;
+# the BMP reader gets inputs as large.
 fuzz() {
   local target=$1 seeds=$2 corpus
   corpus=$(mktemp -d)
   cp "$seeds"/* "$corpus"/
+  if [[ $target == curve_fuzz ]]; then
+    # Seeds at the byte limit, made here rather than kept: the 10,000-point
+    # file padded with blank lines to 1 MiB and to one byte more.
+    local base=$seeds/max-points.spdcurve size
+    for size in 1048576 1048577; do
+      { cat "$base"; head -c $((size - $(stat -c %s "$base"))) /dev/zero | tr '\0' '\n'; } >"$corpus/limit-$size"
+    done
+  fi
   ASAN_OPTIONS=allocator_may_return_null=1 "build-fuzz/tests/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-60}" \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+    -max_len=1048577 -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
   rm -rf "$corpus"
 }
 fuzz bmp_fuzz tests/fuzz/corpus
