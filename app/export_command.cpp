@@ -121,6 +121,7 @@ bool name_obj_files(const std::string& path, std::vector<UserFile*>* files, cons
         continue;
       }
       if (taken == NameTaken::failed) {
+        (*files)[i] = nullptr;  // gone with its record
         ok = false;
         break;
       }

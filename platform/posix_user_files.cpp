@@ -151,6 +151,12 @@ std::string folder_of(const std::string& path) {
 
 // Flushes a folder, making the names given in it durable.
 bool flush_folder(const std::string& folder, std::string* error) {
+#ifdef __EMSCRIPTEN__
+  // The page's files live in memory.
+  (void)folder;
+  (void)error;
+  return true;
+#endif
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     *error = reason("flush the folder", folder, errno);
@@ -365,7 +371,15 @@ NameTaken user_file_name(UserFile* file, const std::string& path, std::string* e
   }
   int code = errno;
   if (code == EEXIST) return NameTaken::exists;
-#if defined(SYS_renameat2)
+#if defined(__EMSCRIPTEN__)
+  // The page's file system has one writer, this program: a name that is
+  // free now stays free until the rename.
+  if (platform_name_in_use(path)) return NameTaken::exists;
+  if (rename(file->temporary.c_str(), path.c_str()) == 0) {
+    return named(file, path, error) ? NameTaken::made : NameTaken::failed;
+  }
+  code = errno;
+#elif defined(SYS_renameat2)
   // A file system without hard links (FAT, some network shares).
   if (code == EPERM || code == EOPNOTSUPP || code == EMLINK || code == ENOSYS) {
     const unsigned no_replace = 1;  // RENAME_NOREPLACE
@@ -375,19 +389,9 @@ NameTaken user_file_name(UserFile* file, const std::string& path, std::string* e
     code = errno;
     if (code == EEXIST) return NameTaken::exists;
   }
-#elif defined(__EMSCRIPTEN__)
-  // The page's file system has one writer, this program: a name that is
-  // free now stays free until the rename.
-  if (!platform_name_in_use(path)) {
-    if (rename(file->temporary.c_str(), path.c_str()) == 0) {
-      return named(file, path, error) ? NameTaken::made : NameTaken::failed;
-    }
-    code = errno;
-  } else {
-    return NameTaken::exists;
-  }
 #endif
   *error = reason("write", path, code);
+  discard(file);
   return NameTaken::failed;
 }
 

@@ -39,7 +39,8 @@ bool write_new_output_files(const char* what, const std::vector<std::string>& ex
     }
     // A name was taken meanwhile (another writer): the set, whose files
     // refer to each other by name, is written again under the next stem.
-    for (size_t i = named; i < files.size(); ++i) user_file_abandon(files[i]);
+    // (A file whose naming failed is gone with its record.)
+    for (size_t i = named + (taken == NameTaken::failed ? 1 : 0); i < files.size(); ++i) user_file_abandon(files[i]);
     for (size_t i = 0; i < named; ++i) platform_remove_file(candidates[i]);
     if (taken == NameTaken::failed || ++rewrites > 100) {
       if (taken != NameTaken::failed) *error = "cannot find a free name for " + stem + " in the output folder";

@@ -64,8 +64,9 @@ bool user_file_finish(UserFile* file, std::string* error);
 const std::string& user_file_target(const UserFile* file);
 
 // Gives a finished file the name path when no file of that name exists.
-// On made the record is freed; otherwise the temporary file is kept (the
-// caller may try another name or abandon it).
+// On exists the temporary file is kept (the caller may try another name or
+// abandon it); on made and on failed (with the reason, the temporary file
+// removed) the record is freed.
 enum class NameTaken { made, exists, failed };
 NameTaken user_file_name(UserFile* file, const std::string& path, std::string* error);
 // Gives a finished file its target's name, replacing the file there (the

@@ -268,6 +268,7 @@ NameTaken user_file_name(UserFile* file, const std::string& path, std::string* e
   }
   if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return NameTaken::exists;
   *error = reason("write", path, code);
+  discard(file);
   return NameTaken::failed;
 }
 

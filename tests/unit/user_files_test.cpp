@@ -320,6 +320,15 @@ TEST_F(UserFilesTest, AnAbandonedOrFailedWriteLeavesNothingBehind) {
   EXPECT_NE(std::string::npos, error.find((root / "missing").string())) << error;
   EXPECT_NE(std::string::npos, error.find("No such file or directory")) << error;
 
+  // A name that cannot be given (its folder is missing): the temporary
+  // file goes with the record.
+  file = user_file_begin((root / "b.stl").string(), &error);
+  ASSERT_NE(nullptr, file) << error;
+  ASSERT_TRUE(user_file_finish(file, &error));
+  EXPECT_EQ(NameTaken::failed, user_file_name(file, (root / "missing/b.stl").string(), &error));
+  EXPECT_NE(std::string::npos, error.find("missing/b.stl")) << error;
+  EXPECT_TRUE(listing(root).empty());
+
   // A target that cannot be replaced (a folder stands there): the rename
   // fails, and the temporary file goes.
   fs::create_directory(root / "taken.stl");
