@@ -140,7 +140,9 @@ TEST_F(UserFilesTest, UserDirsIsReadByItsFormatAndNeverWaitedOn) {
     std::string text;
     std::string expected;  // the folder before /Spindora
   };
-  const std::string long_comment = "# " + std::string(5000, 'x') + "XDG_DOCUMENTS_DIR=\"/smuggled\"\n";
+  // A setting that starts 4095 bytes into a comment line: where a reader
+  // of 4096-byte lines would begin a line of its own.
+  const std::string long_comment = "#" + std::string(4094, 'x') + "XDG_DOCUMENTS_DIR=\"/smuggled\"\n";
   const Case cases[] = {
       {"home prefix", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", home.string() + "/Papers"},
       {"absolute, spaces around", "  XDG_DOCUMENTS_DIR = \"/abs/docs\"  \n", "/abs/docs"},
