@@ -11,6 +11,8 @@
 // tell, since some backends (Wayland) give it to every window.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -172,6 +174,16 @@ int platform_display_scale() {
   return factor;
 }
 
+namespace {
+
+// SIGHUP (the terminal that started the program closed) and SIGQUIT end the
+// program as SIGINT and SIGTERM do: SDL's handler of those turns them into
+// a quit message, and the program ends through its usual way out, which
+// gives the desktop its display mode back. kill is async-signal-safe.
+void end_as_terminated(int) { kill(getpid(), SIGTERM); }
+
+}  // namespace
+
 bool platform_register_class() {
   // A full-screen window that loses the focus (Alt+Tab, a click elsewhere)
   // is minimized, and the desktop's own mode comes back with it; a window
@@ -181,6 +193,12 @@ bool platform_register_class() {
     remember_no_display(SDL_GetError());
     return false;
   }
+  struct sigaction ended;
+  SDL_zero(ended);
+  ended.sa_handler = end_as_terminated;
+  sigemptyset(&ended.sa_mask);
+  sigaction(SIGHUP, &ended, nullptr);
+  sigaction(SIGQUIT, &ended, nullptr);
   // SDL falls back to drivers that show nothing on any screen; without a
   // real display there is no window to open.
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -1,7 +1,7 @@
 // What the system-neutral part of the user files (platform/user_files.cpp:
 // buffering, whole-file writes, choosing fresh names) needs of the system's
-// part (posix_user_files.cpp or win32_user_files.cpp: creating, flushing, renaming).
-// Not for use outside platform/.
+// part (posix_user_files.cpp or win32_user_files.cpp: creating, flushing,
+// naming). Not for use outside platform/.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +22,9 @@ struct UserFile {
 // reason. The system's part.
 bool flush_user_file(UserFile* file);
 
-// Creates the empty file path atomically, if no file of that name exists.
-enum class NameTaken { made, exists, failed };
-NameTaken take_name(const std::string& path, const std::string& folder, std::string* error);
+// The writer's process id in the name of a temporary file of user_file_begin
+// (".NAME.PID-N.part"); 0 when the name is not one of those.
+unsigned long temporary_writer(const std::string& name);
 // The local time as YYYYMMDD-HHMMSS.
 std::string local_time_stamp();
 // The folder separator of the system.

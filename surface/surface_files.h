@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/rgb_image.h"
 #include "state/vec3f.h"
@@ -40,18 +41,30 @@ typedef void (*FacetSink)(void* context, const Facet& facet);
 bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
                 uint64_t* facet_count, std::string* error);
 
+// The writers leave what they wrote complete under temporary names
+// (platform/user_files.h), appended to files, for the caller to name
+// together with the rest of its files. On a failure they return false with
+// the reason, and no file of theirs is left.
+struct UserFile;
+
 // Writes the solid as a binary STL (little-endian floats, the facet count
-// in the header known beforehand). False with the reason; no file is left.
+// in the header known beforehand), for path.
 bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
-               std::string* error);
+               std::vector<UserFile*>* files, std::string* error);
 
 // Writes the viewer's grid of (rows + 1) x (segments + 1) vertices and
 // rows x segments quads as OBJ, the material beside it and the texture as a
 // PNG beside that (the file names given; the OBJ and the .mtl refer to the
-// others by name alone). False with the reason; no file is left.
+// others by name alone). files gets the OBJ, the material and the PNG in
+// that order.
 bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, const RgbImage& texture,
                const std::string& obj_path, const std::string& mtl_path, const std::string& png_path,
-               std::string* error);
+               std::vector<UserFile*>* files, std::string* error);
+
+// The material file's text for a texture of that file name. A file that
+// begins with its first line is one of the program's.
+std::string material_text(const std::string& png_name);
+extern const char material_first_line[];
 
 // The file name of a path, after its last / or \.
 std::string file_name_of(const std::string& path);
