@@ -71,13 +71,30 @@ echo "== fuzzing the BMP and curve-file readers"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSPINDORA_FUZZ=ON -DSPINDORA_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target bmp_fuzz curve_fuzz
-# Each reader is fuzzed for FUZZ_SECONDS, from a copy of its seed corpus.
+# Each reader is fuzzed for FUZZ_SECONDS, from a copy of its seed corpus,
+# with inputs up to one byte past 1 MiB: past the largest curve file the
+# reader takes, which has room for far more than its 10,000 points; the BMP
+# reader gets inputs as large. The curve reader's limits are seeded, with
+# seeds made here rather than kept: 10,000 points and 10,001, and the
+# 10,000 padded with blank lines to 1 MiB and to one byte more.
+curve_points() {
+  printf 'spindora-curve 1\nbezier\n'
+  seq 0 $(($1 - 1)) | awk '{ print $1 % 800, $1 % 600 }'
+}
 fuzz() {
-  local target=$1 seeds=$2 corpus
+  local target=$1 seeds=$2 corpus size
   corpus=$(mktemp -d)
   cp "$seeds"/* "$corpus"/
+  if [[ $target == curve_fuzz ]]; then
+    curve_points 10000 >"$corpus/points-10000"
+    curve_points 10001 >"$corpus/points-10001"
+    for size in 1048576 1048577; do
+      { cat "$corpus/points-10000"; head -c $((size - $(stat -c %s "$corpus/points-10000"))) /dev/zero | tr '\0' '\n'; } \
+        >"$corpus/bytes-$size"
+    done
+  fi
   ASAN_OPTIONS=allocator_may_return_null=1 "build-fuzz/tests/fuzz/$target" -max_total_time="${FUZZ_SECONDS:-60}" \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
+    -max_len=1048577 -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
   rm -rf "$corpus"
 }
 fuzz bmp_fuzz tests/fuzz/corpus

@@ -2,16 +2,32 @@
 // line, from a curve file for surface 9 if one is given, written as STL or
 // OBJ. No window is opened and no display is needed; the OBJ's texture is
 // the viewer's, read from data/earth.bmp.
+//
+// The file named is replaced if it exists. The OBJ's material and texture
+// beside it replace files of their names only when those are what an
+// earlier export of the same name wrote, told by their content: a material
+// file of the program's that names this texture, and a texture with the
+// very bytes about to be written. Any other file of those names is the
+// user's: it is left as it is and the export stops before writing. The
+// files are written under temporary names and named only when all are
+// complete, so that a failure, or SIGINT, SIGTERM or SIGHUP, leaves the
+// folder as it was.
 #include "app/export_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "modeler/curve_file.h"
 #include "platform/file_path.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/user_files.h"
 #include "render/bmp_reader.h"
+#include "render/png_writer.h"
 #include "render/rgb_image.h"
 #include "render/textures.h"
 #include "state/profile.h"
@@ -59,6 +75,84 @@ bool load_curve(const std::string& path, std::string* error) {
 
 const char default_texture[] = "data/earth.bmp";
 
+// What stands at a sibling's name.
+enum class Sibling { absent, ours, foreign };
+
+// A material file is ours when it begins as the program's do and names
+// this texture; a texture is ours when its bytes are those of the texture
+// being written (replacing it then loses nothing). Anything else at the
+// name (another file, a folder, a link, a FIFO) is foreign.
+Sibling sibling_state(const std::string& path, const std::string& texture_name,
+                      const std::vector<unsigned char>* texture_bytes) {
+  if (!platform_name_in_use(path)) return Sibling::absent;
+  std::string contents, reason;
+  const size_t limit = texture_bytes ? texture_bytes->size() : 64 * 1024;
+  if (!platform_read_file(path.c_str(), limit, &contents, &reason)) return Sibling::foreign;
+  if (texture_bytes) {
+    const bool same = contents.size() == texture_bytes->size() &&
+                      std::equal(contents.begin(), contents.end(), texture_bytes->begin(),
+                                 [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+    return same ? Sibling::ours : Sibling::foreign;
+  }
+  const bool ours = contents.compare(0, std::strlen(material_first_line), material_first_line) == 0 &&
+                    contents.find("\nmap_Kd " + texture_name + "\n") != std::string::npos;
+  return ours ? Sibling::ours : Sibling::foreign;
+}
+
+std::string in_the_way(const std::string& export_path, const std::string& sibling) {
+  return "--export " + export_path + ": " + sibling + " exists and is not what an export of " +
+         split_path(export_path).name + " wrote; it is left as it is (move it, or export under another name)";
+}
+
+// Names the OBJ's files, finished under temporary names: the siblings
+// first, each made anew where its name is free or replacing our own, then
+// the OBJ itself. A sibling found in the way undoes the names given.
+bool name_obj_files(const std::string& path, std::vector<UserFile*>* files, const std::string& texture_name,
+                    const std::vector<unsigned char>& texture_bytes, std::string* error) {
+  std::vector<std::string> made;
+  bool ok = true;
+  for (size_t i = 1; i < files->size() && ok; ++i) {
+    UserFile* file = (*files)[i];
+    const std::string target = user_file_target(file);
+    const std::vector<unsigned char>* bytes = i == 2 ? &texture_bytes : nullptr;
+    Sibling state = sibling_state(target, texture_name, bytes);
+    if (state == Sibling::absent) {
+      const NameTaken taken = user_file_name(file, target, error);
+      if (taken == NameTaken::made) {
+        (*files)[i] = nullptr;
+        made.push_back(target);
+        continue;
+      }
+      if (taken == NameTaken::failed) {
+        (*files)[i] = nullptr;  // gone with its record
+        ok = false;
+        break;
+      }
+      // Made by someone else since it was looked at.
+      state = sibling_state(target, texture_name, bytes);
+    }
+    if (state == Sibling::foreign) {
+      *error = in_the_way(path, target);
+      ok = false;
+      break;
+    }
+    (*files)[i] = nullptr;
+    ok = user_file_replace(file, error);
+  }
+  if (ok) {
+    UserFile* obj = (*files)[0];
+    (*files)[0] = nullptr;
+    ok = user_file_replace(obj, error);
+  }
+  for (UserFile* file : *files)
+    if (file) user_file_abandon(file);
+  files->clear();
+  if (!ok) {
+    for (const std::string& name : made) platform_remove_file(name);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int run_export_command(const CommandLine& command) {
@@ -67,13 +161,20 @@ int run_export_command(const CommandLine& command) {
   if (extension != ".stl" && extension != ".obj") {
     return fail("--export " + path + ": the file name must end in .stl or .obj", exit_usage);
   }
+  // An export ended by a signal takes its temporary files with it; those
+  // an earlier export left (killed outright) go now.
+  user_files_remove_on_signals();
+  const std::string folder = path.substr(0, path.size() - split_path(path).name.size());
+  remove_stale_temporaries(folder.empty() ? "." : folder);
   std::string error;
   install_default_profile();
   if (!command.curve_path.empty() && !load_curve(command.curve_path, &error)) return fail(error, exit_failure);
 
   const SurfaceShape shape{command.surface, false, 0.0f, surface_names[command.surface]};
+  std::vector<UserFile*> files;
   if (extension == ".stl") {
-    if (!write_stl(shape, command.rows, command.segments, command.scale, path, &error)) {
+    if (!write_stl(shape, command.rows, command.segments, command.scale, path, &files, &error) ||
+        !user_file_replace(files[0], &error)) {
       return fail(error, exit_failure);
     }
     return 0;
@@ -88,8 +189,23 @@ int run_export_command(const CommandLine& command) {
   if (read != BmpError::none || !texture) {
     return fail(texture_path + ": the texture cannot be read", exit_failure);
   }
-  const bool ok = write_obj(shape, command.rows, command.segments, command.scale, *texture, path,
-                            beside(path, ".mtl"), beside(path, ".png"), &error);
+  const std::string mtl_path = beside(path, ".mtl"), png_path = beside(path, ".png");
+  const std::string texture_name = split_path(png_path).name;
+  // The siblings are looked at before anything is written, and again as
+  // each gets its name.
+  std::vector<unsigned char> texture_bytes;
+  bool ok = encode_png(texture->pixels, texture->width, texture->height, &texture_bytes);
+  if (!ok) error = png_path + ": the texture could not be encoded";
+  for (const std::string& sibling : {mtl_path, png_path}) {
+    if (ok && sibling_state(sibling, texture_name, sibling == png_path ? &texture_bytes : nullptr) ==
+                  Sibling::foreign) {
+      error = in_the_way(path, sibling);
+      ok = false;
+    }
+  }
+  ok = ok && write_obj(shape, command.rows, command.segments, command.scale, *texture, path, mtl_path, png_path,
+                       &files, &error);
   free_rgb_image(texture);
+  ok = ok && name_obj_files(path, &files, texture_name, texture_bytes, &error);
   return ok ? 0 : fail(error, exit_failure);
 }

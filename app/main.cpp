@@ -21,6 +21,7 @@
 // SPINDORA_HOLD_PHASE=radians holds the animation at that phase: every frame
 // then draws the same picture, which a benchmark can compare with a replay of
 // one recorded frame. Unset (or not a number), the animation runs as always.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +36,13 @@
 #include "app/export_command.h"
 #include "app/main_loop.h"
 #include "platform/platform.h"
+#include "platform/user_files.h"
 #include "state/animation.h"
 
 int main(int argc, char** argv) {
+  // Standard input, output and error are open before anything else is, so
+  // that no file or connection gets their numbers.
+  platform_start_process();
   // In UTF-8 on every system (Windows' argv is in its ANSI code page).
   const std::vector<std::string> arguments = platform_arguments(argc, argv);
   std::vector<const char*> argument_texts;
@@ -55,8 +60,10 @@ int main(int argc, char** argv) {
     return exit_usage;
   }
   if (command.mode == CommandMode::help) {
-    std::fputs(usage_text(), stdout);
-    return 0;
+    // A help text that did not arrive (a full disk, a closed pipe) fails.
+    const bool written = std::fputs(usage_text(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written) std::fprintf(stderr, "spindora: cannot write the help text: %s\n", std::strerror(errno));
+    return written ? 0 : exit_failure;
   }
   if (command.mode == CommandMode::version) {
     std::fputs(version_text(), stdout);
@@ -79,5 +86,8 @@ int main(int argc, char** argv) {
       animation_phase_held = true;
     }
   }
+  // Temporary files of earlier runs that were killed while writing.
+  std::string output_folder;
+  if (platform_find_output_folder(&output_folder)) remove_stale_temporaries(output_folder);
   return spindora_main(command.mode == CommandMode::open ? command.open_path.c_str() : nullptr);
 }

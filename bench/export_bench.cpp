@@ -79,7 +79,7 @@ bool write_floor(const std::string& path) {
     }
     left -= n;
   }
-  return user_file_commit(file, &error);
+  return user_file_finish(file, &error) && user_file_replace(file, &error);
 }
 
 }  // namespace

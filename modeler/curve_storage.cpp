@@ -1,6 +1,6 @@
 // Curves kept in files (see modeler/curve_storage.h): saving into the output
-// folder through the user-file writer, which renames a complete file into
-// place, and opening a file into the profile of the Bezier surface.
+// folder through the user-file writer, which names a file only when it is
+// complete, and opening a file into the profile of the Bezier surface.
 #include "modeler/curve_storage.h"
 
 #include <cstdio>
@@ -50,13 +50,9 @@ bool save_curve(const CurveEditor& editor, bool announce) {
   }
   std::vector<std::string> paths;
   std::string error;
-  if (!platform_new_output_files("curve", {curve_file_extension}, &paths, &error)) {
-    set_status_line(("Curve not saved: " + error).c_str());
-    return false;
-  }
   const std::string text = curve_file_text(curve);
-  if (!write_user_file(paths[0], text.data(), text.size(), &error)) {
-    platform_remove_file(paths[0]);
+  const std::vector<unsigned char> bytes(text.begin(), text.end());
+  if (!write_new_output_files("curve", {curve_file_extension}, write_one_file(bytes), &paths, &error)) {
     set_status_line(("Curve not saved: " + error).c_str());
     return false;
   }
@@ -97,14 +93,46 @@ bool open_newest_curve_file() {
     set_status_line(("No curve opened: " + error).c_str());
     return false;
   }
-  std::string newest;
-  if (!platform_newest_file(folder.c_str(), curve_file_extension, &newest, &error)) {
+  // Temporaries of writers that are gone are not curves anyone will finish.
+  remove_stale_temporaries(folder);
+  std::vector<std::string> files;
+  if (!platform_files_newest_first(folder.c_str(), curve_file_extension, &files, &error)) {
     set_status_line(("No curve opened: " + error).c_str());
     return false;
   }
-  if (newest.empty()) {
+  if (files.empty()) {
     set_status_line(("No curve file in " + folder).c_str());
     return false;
   }
-  return open_curve_file(newest.c_str());
+  // The newest file that reads; a newer one that does not is named.
+  std::string skipped;
+  std::string newest_error;
+  for (const std::string& path : files) {
+    CurveFile curve;
+    if (!read_curve_file(path.c_str(), &curve, &error)) {
+      std::fprintf(stderr, "spindora: O skips the curve file: %s\n", error.c_str());
+      if (skipped.empty()) {
+        skipped = split_path(path).name;
+        newest_error = error;
+      }
+      continue;
+    }
+    int32_t count = 0;
+    Vec3f* profile = curve_file_to_profile(curve, count);
+    if (!profile) continue;
+    delete[] profile_points;
+    profile_points = profile;
+    profile_point_count = count;
+    surface_kind = 9;
+    std::string text = "Opened " + name_then_folder(path, "from");
+    if (!skipped.empty()) {
+      text = "Opened " + split_path(path).name + " (newer " + skipped + " does not read) from " + folder;
+    }
+    set_status_line(text.c_str());
+    return true;
+  }
+  // None reads: the newest one's reason, as opening that file alone gives it.
+  report_open_failure(newest_error);
+  set_status_line(("No curve opened: " + skipped + " and every older curve file in " + folder + " fail to read").c_str());
+  return false;
 }

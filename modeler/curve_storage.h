@@ -20,6 +20,8 @@ bool save_curve(const CurveEditor& editor, bool announce);
 // profile_points and surface 9 is shown. False after reporting the failure.
 bool open_curve_file(const char* path);
 
-// Opens the newest curve file of the output folder (by modification time);
-// the status line says so when there is none.
+// Opens the newest curve file of the output folder (by modification time)
+// that reads; newer ones that do not are skipped, the newest of them named
+// on the status line (and each on stderr). The status line says so when
+// there is none.
 bool open_newest_curve_file();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Whether the path can be opened for reading (a directory can, on Linux).
 bool platform_file_opens(const char* path);
@@ -28,8 +29,9 @@ const char* platform_working_folder();
 // folder", "not a regular file", "larger than 1048576 bytes", or the
 // system's text such as "No such file or directory"), on failure.
 bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason);
-// The path of the most recently modified regular file in folder whose name
-// ends in extension (with its dot, ".spdcurve"); on a tie the greater name.
-// "" when there is none. False, with the reason, when the folder cannot be
-// listed.
-bool platform_newest_file(const char* folder, const char* extension, std::string* path, std::string* reason);
+// The paths of the regular files in folder whose names end in extension
+// (with its dot, ".spdcurve") and do not begin with a dot, the most
+// recently modified first (on a tie the greater name first). None when
+// there is none. False, with the reason, when the folder cannot be listed.
+bool platform_files_newest_first(const char* folder, const char* extension, std::vector<std::string>* paths,
+                                 std::string* reason);

@@ -165,8 +165,13 @@ std::string join_reason(const std::string& path, const std::string& reason) {
   return reason.find(path) != std::string::npos ? reason : path + ": " + reason;
 }
 
-// The solid of the shape (see write_stl): facet is called once per
-// triangle; the number of triangles is given, or false with the reason.
+// Where the profile meets the axis the surface closes in a fan to the axis
+// point; where it ends away from the axis a flat cap closes it; a profile
+// that comes back to its start (the anuloid) is closed by itself; samples
+// that coincide are taken once. rows and segments as the mesh builders take
+// them, every coordinate multiplied by scale; the anuloid is turned as the
+// viewer turns it. facet is called once per triangle, in file order; returns
+// the number of triangles, or false with the reason (no curve, no volume).
 // With facet null only the count is made.
 bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
                 uint64_t* facet_count, std::string* error) {
@@ -237,7 +242,7 @@ void put_stl_facet(void* context, const Facet& f) {
 static_assert(sizeof(Vec3f) == 12, "Vec3f is three packed floats");
 
 bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
-               std::string* error) {
+               std::vector<UserFile*>* files, std::string* error) {
   uint64_t count = 0;
   if (!make_solid(shape, rows, segments, scale, nullptr, nullptr, &count, error)) return false;
   if (count > 0xFFFFFFFFu) {
@@ -267,7 +272,8 @@ bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, 
   flush_stl(sink);
   bool ok = !sink->failed;
   if (ok) {
-    ok = user_file_commit(sink->file, &sink->error);
+    ok = user_file_finish(sink->file, &sink->error);
+    if (ok) files->push_back(sink->file);
   } else {
     user_file_abandon(sink->file);
   }
@@ -330,21 +336,23 @@ void shape_ring(MeshWork& work, const SurfaceShape& shape, int j) {
   turn_ring(work, j, p);
 }
 
-bool finish_text(TextOut& out, const std::string& path, std::string* error) {
+bool finish_text(TextOut& out, const std::string& path, std::vector<UserFile*>* files, std::string* error) {
   if (out.failed) {
     user_file_abandon(out.file);
     *error = join_reason(path, out.error);
     return false;
   }
-  if (!user_file_commit(out.file, &out.error)) {
+  if (!user_file_finish(out.file, &out.error)) {
     *error = join_reason(path, out.error);
     return false;
   }
+  files->push_back(out.file);
   return true;
 }
 
 bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double scale, double tolerance,
-                    const std::string& path, const std::string& mtl_name, std::string* error) {
+                    const std::string& path, const std::string& mtl_name, std::vector<UserFile*>* files,
+                    std::string* error) {
   MeshWork work;
   if (!take_mesh_work(work, rows, segments, true)) {
     *error = "out of memory";
@@ -405,14 +413,23 @@ bool write_obj_text(const SurfaceShape& shape, int rows, int segments, double sc
       }
     }
   }
-  return finish_text(out, path, error);
+  return finish_text(out, path, files, error);
 }
 
 }  // namespace
 
+const char material_first_line[] = "# Spindora\n";
+
+// The material of the viewer's lit surface: grey 0.8 under a white light, a
+// white highlight, the texture modulating the diffuse colour.
+std::string material_text(const std::string& png_name) {
+  return std::string(material_first_line) +
+         "newmtl spindora\nKa 0 0 0\nKd 0.8 0.8 0.8\nKs 0.9 0.9 0.9\nNs 128\nillum 2\nmap_Kd " + png_name + "\n";
+}
+
 bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, const RgbImage& texture,
                const std::string& obj_path, const std::string& mtl_path, const std::string& png_path,
-               std::string* error) {
+               std::vector<UserFile*>* files, std::string* error) {
   if (shape.kind < 1 || shape.kind > 9 || rows < 2 || segments < 3) {
     *error = "no such surface or resolution";
     return false;
@@ -426,27 +443,38 @@ bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, 
     *error = png_path + ": the texture could not be encoded";
     return false;
   }
-  if (!write_user_file(png_path, png.data(), png.size(), error)) {
+  // All three are complete before any gets its name; files gets them in
+  // the order of the paths.
+  UserFile* png_file = user_file_begin(png_path, error);
+  if (!png_file) return false;
+  std::vector<UserFile*> done;
+  if (!user_file_write(png_file, png.data(), png.size(), error)) {
+    user_file_abandon(png_file);
     *error = join_reason(png_path, *error);
     return false;
   }
-  // The material of the viewer's lit surface: grey 0.8 under a white light,
-  // a white highlight, the texture modulating the diffuse colour.
+  if (!user_file_finish(png_file, error)) {
+    *error = join_reason(png_path, *error);
+    return false;
+  }
   TextOut mtl{user_file_begin(mtl_path, error), false, std::string()};
   if (!mtl.file) {
-    platform_remove_file(png_path);
+    user_file_abandon(png_file);
     return false;
   }
-  mtl.line("# Spindora\nnewmtl spindora\nKa 0 0 0\nKd 0.8 0.8 0.8\nKs 0.9 0.9 0.9\nNs 128\nillum 2\n");
-  mtl.line("map_Kd %s\n", split_path(png_path).name.c_str());
-  if (!finish_text(mtl, mtl_path, error)) {
-    platform_remove_file(png_path);
+  const std::string material = material_text(split_path(png_path).name);
+  if (!user_file_write(mtl.file, material.data(), material.size(), &mtl.error)) mtl.failed = true;
+  if (!finish_text(mtl, mtl_path, &done, error)) {
+    user_file_abandon(png_file);
     return false;
   }
-  if (!write_obj_text(shape, rows, segments, scale, tolerance, obj_path, split_path(mtl_path).name, error)) {
-    platform_remove_file(png_path);
-    platform_remove_file(mtl_path);
+  if (!write_obj_text(shape, rows, segments, scale, tolerance, obj_path, split_path(mtl_path).name, &done, error)) {
+    user_file_abandon(png_file);
+    user_files_abandon(&done);
     return false;
   }
+  files->push_back(done[1]);
+  files->push_back(done[0]);
+  files->push_back(png_file);
   return true;
 }

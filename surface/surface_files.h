@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/rgb_image.h"
 #include "state/vec3f.h"
@@ -28,23 +29,30 @@ struct Facet {
   Vec3f corner[3];
 };
 
+// The writers leave what they wrote complete under temporary names
+// (platform/user_files.h), appended to files, for the caller to name
+// together with the rest of its files. On a failure they return false with
+// the reason, and no file of theirs is left.
+struct UserFile;
+
 // Writes the surface as one closed solid in a binary STL (little-endian
-// floats, the facet count in the header known beforehand). Where the
-// profile meets the axis the surface closes in a fan to the axis point;
-// where it ends away from the axis a flat cap closes it; a profile that
-// comes back to its start (the anuloid) is closed by itself; samples that
-// coincide are taken once. rows and segments as the mesh builders take them,
-// every coordinate multiplied by scale; the anuloid is turned as the viewer
-// turns it. False with the reason (no curve, no volume, the file); no file
-// is left.
+// floats, the facet count in the header known beforehand; the solid as
+// make_solid in surface_files.cpp builds it: fans to the axis, flat caps
+// away from it, seams welded), for path.
 bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
-               std::string* error);
+               std::vector<UserFile*>* files, std::string* error);
 
 // Writes the viewer's grid of (rows + 1) x (segments + 1) vertices and
 // rows x segments quads as OBJ, the material beside it and the texture as a
 // PNG beside that (the file names given; the OBJ and the .mtl refer to the
-// others by name alone). False with the reason; no file is left.
+// others by name alone). files gets the OBJ, the material and the PNG in
+// that order.
 bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, const RgbImage& texture,
                const std::string& obj_path, const std::string& mtl_path, const std::string& png_path,
-               std::string* error);
+               std::vector<UserFile*>* files, std::string* error);
+
+// The material file's text for a texture of that file name. A file that
+// begins with its first line is one of the program's.
+std::string material_text(const std::string& png_name);
+extern const char material_first_line[];
 

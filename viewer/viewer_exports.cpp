@@ -1,7 +1,7 @@
 // E and F12 (see viewer/viewer_exports.h). Every file gets a fresh name in
 // the output folder that carries what it holds and when
 // ("cone-20261224-183012.stl"); a surface's STL, OBJ, material and texture
-// share one stem.
+// share one stem, and are named together once all four are complete.
 #include "viewer/viewer_exports.h"
 
 #include <string>
@@ -33,32 +33,23 @@ std::string file_word(const char* name) {
   return word;
 }
 
-void remove_all(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) platform_remove_file(path);
-}
-
 // One surface's four files; false with the reason.
 bool export_surface(int32_t kind, const RgbImage* texture, std::vector<std::string>* paths, std::string* error) {
-  if (!platform_new_output_files(file_word(surface_names[kind]).c_str(), {".stl", ".obj", ".mtl", ".png"}, paths,
-                                 error)) {
-    return false;
-  }
-  const SurfaceShape shape{kind, animation_on, animation_phase, surface_names[kind]};
-  const std::vector<std::string>& p = *paths;
-  if (!write_stl(shape, export_rows, export_segments, 1.0, p[0], error)) {
-    remove_all(p);
-    return false;
-  }
   if (!texture) {
-    remove_all(p);
     *error = std::string(texture_file) + ": the texture cannot be read";
     return false;
   }
-  if (!write_obj(shape, export_rows, export_segments, 1.0, *texture, p[1], p[2], p[3], error)) {
-    remove_all(p);
-    return false;
-  }
-  return true;
+  const SurfaceShape shape{kind, animation_on, animation_phase, surface_names[kind]};
+  const auto write = [&](const std::vector<std::string>& p, std::vector<UserFile*>* files, std::string* why) {
+    if (!write_stl(shape, export_rows, export_segments, 1.0, p[0], files, why)) return false;
+    if (!write_obj(shape, export_rows, export_segments, 1.0, *texture, p[1], p[2], p[3], files, why)) {
+      user_files_abandon(files);
+      return false;
+    }
+    return true;
+  };
+  return write_new_output_files(file_word(surface_names[kind]).c_str(), {".stl", ".obj", ".mtl", ".png"}, write, paths,
+                                error);
 }
 
 }  // namespace
@@ -105,12 +96,8 @@ void save_frame_picture() {
   const char* what = modeling_mode ? "modeler"
                      : surface_kind >= 1 && surface_kind <= 9 ? surface_names[surface_kind]
                                                               : "gallery";
-  bool ok = encode_frame_png(width, height, &png, &error) &&
-            platform_new_output_files(file_word(what).c_str(), {".png"}, &paths, &error);
-  if (ok && !write_user_file(paths[0], png.data(), png.size(), &error)) {
-    platform_remove_file(paths[0]);
-    ok = false;
-  }
+  const bool ok = encode_frame_png(width, height, &png, &error) &&
+                  write_new_output_files(file_word(what).c_str(), {".png"}, write_one_file(png), &paths, &error);
   const std::string text =
       ok ? "saved " + split_path(paths[0]).name + " in " + split_path(paths[0]).folder : "F12: picture not saved: " + error;
   set_status_line(text.c_str());

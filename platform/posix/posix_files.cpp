@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/file_path.h"
 #include "platform/file_reading.h"
@@ -109,35 +111,36 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
   return ok;
 }
 
-bool platform_newest_file(const char* folder, const char* extension, std::string* path, std::string* reason) {
-  path->clear();
+bool platform_files_newest_first(const char* folder, const char* extension, std::vector<std::string>* paths,
+                                 std::string* reason) {
+  paths->clear();
   DIR* dir = opendir(folder);
   if (!dir) {
     *reason = std::string("cannot list ") + folder + ": " + std::strerror(errno);
     return false;
   }
   const size_t extension_length = std::strlen(extension);
-  struct timespec newest = {0, 0};
-  std::string newest_name;
+  struct Found {
+    struct timespec when;
+    std::string name;
+  };
+  std::vector<Found> found;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name.size() <= extension_length || name[0] == '.' ||
         name.compare(name.size() - extension_length, extension_length, extension) != 0) {
       continue;
     }
-    const std::string candidate = std::string(folder) + "/" + name;
     struct stat info;
-    if (stat(candidate.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    const struct timespec when = info.st_mtim;
-    const bool newer = newest_name.empty() || when.tv_sec > newest.tv_sec ||
-                       (when.tv_sec == newest.tv_sec &&
-                        (when.tv_nsec > newest.tv_nsec || (when.tv_nsec == newest.tv_nsec && name > newest_name)));
-    if (newer) {
-      newest = when;
-      newest_name = name;
-      *path = candidate;
-    }
+    if (stat((std::string(folder) + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    found.push_back(Found{info.st_mtim, name});
   }
   closedir(dir);
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.when.tv_sec != b.when.tv_sec) return a.when.tv_sec > b.when.tv_sec;
+    if (a.when.tv_nsec != b.when.tv_nsec) return a.when.tv_nsec > b.when.tv_nsec;
+    return a.name > b.name;
+  });
+  for (const Found& f : found) paths->push_back(std::string(folder) + "/" + f.name);
   return true;
 }

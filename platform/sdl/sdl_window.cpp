@@ -8,6 +8,8 @@
 // window is made with them.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -155,6 +157,12 @@ int display_scale() {
   return factor;
 }
 
+// SIGHUP (the terminal that started the program closed) and SIGQUIT end the
+// program as SIGINT and SIGTERM do: SDL's handler of those turns them into
+// a quit message, and the program ends through its usual way out, which
+// gives the desktop its display mode back. kill is async-signal-safe.
+void end_as_terminated(int) { kill(getpid(), SIGTERM); }
+
 bool start_video() {
   // A full-screen window that loses the focus (Alt+Tab, a click elsewhere)
   // is minimized, and the desktop's own mode comes back with it; a window
@@ -164,6 +172,12 @@ bool start_video() {
     remember_no_display(SDL_GetError());
     return false;
   }
+  struct sigaction ended;
+  SDL_zero(ended);
+  ended.sa_handler = end_as_terminated;
+  sigemptyset(&ended.sa_mask);
+  sigaction(SIGHUP, &ended, nullptr);
+  sigaction(SIGQUIT, &ended, nullptr);
   // SDL falls back to drivers that show nothing on any screen; without a
   // real display there is no window to open.
   const char* driver = SDL_GetCurrentVideoDriver();

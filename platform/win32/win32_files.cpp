@@ -7,8 +7,11 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_reading.h"
 #include "platform/files.h"
@@ -157,8 +160,9 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
   return ok;
 }
 
-bool platform_newest_file(const char* folder, const char* extension, std::string* path, std::string* reason) {
-  path->clear();
+bool platform_files_newest_first(const char* folder, const char* extension, std::vector<std::string>* paths,
+                                 std::string* reason) {
+  paths->clear();
   const std::wstring pattern = win32_wide((std::string(folder) + "\\*" + extension).c_str());
   if (pattern.empty()) {
     *reason = "not a valid folder name";
@@ -172,25 +176,25 @@ bool platform_newest_file(const char* folder, const char* extension, std::string
     return false;
   }
   const std::wstring wide_extension = win32_wide(extension);
-  ULONGLONG newest = 0;
-  std::wstring newest_name;
+  std::vector<std::pair<ULONGLONG, std::wstring>> files;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     const std::wstring name = found.cFileName;
     // The pattern also matches longer extensions ("*.spdcurve" finds
     // ".spdcurve2" through the short name): check the end exactly.
-    if (name.size() <= wide_extension.size() ||
+    if (name.size() <= wide_extension.size() || name[0] == L'.' ||
         name.compare(name.size() - wide_extension.size(), wide_extension.size(), wide_extension) != 0) {
       continue;
     }
     const ULONGLONG when =
         (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
-    if (newest_name.empty() || when > newest || (when == newest && name > newest_name)) {
-      newest = when;
-      newest_name = name;
-    }
+    files.emplace_back(when, name);
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  if (!newest_name.empty()) *path = std::string(folder) + "\\" + win32_utf8(newest_name.c_str());
+  std::sort(files.begin(), files.end(), [](const std::pair<ULONGLONG, std::wstring>& a,
+                                           const std::pair<ULONGLONG, std::wstring>& b) {
+    return a.first != b.first ? a.first > b.first : a.second > b.second;
+  });
+  for (const auto& f : files) paths->push_back(std::string(folder) + "\\" + win32_utf8(f.second.c_str()));
   return true;
 }

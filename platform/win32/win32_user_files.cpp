@@ -1,9 +1,11 @@
-// The output folder and the system's steps of the user files on
-// Windows (see platform/user_files.h and user_file_record.h). Paths are
-// UTF-8 in the program and UTF-16 towards Windows. Names are taken with
-// CREATE_NEW, so two writers never get the same one; a temporary file is
-// hidden, and complete it is flushed with FlushFileBuffers and moved onto its
-// target with MoveFileExW (replacing it, written through).
+// The output folder and the writer of user files on Windows (see
+// platform/user_files.h). Paths are UTF-8 in the program and UTF-16
+// towards Windows. A file is written to a hidden temporary name in its
+// target's folder (made with CREATE_NEW), flushed with FlushFileBuffers and
+// closed; then it is made visible and moved to its name with MoveFileExW,
+// written through: without MOVEFILE_REPLACE_EXISTING, which fails when the
+// name exists, or with it where the caller replaces the one file the user
+// named.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -39,6 +41,12 @@ std::string reason(const char* doing, const std::string& path, DWORD code) {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash);
+}
+
 bool make_folders(const std::string& folder, std::string* error) {
   // Each prefix that ends before a separator, past a drive or share root.
   for (size_t i = 1; i <= folder.size(); ++i) {
@@ -70,7 +78,9 @@ bool make_folders(const std::string& folder, std::string* error) {
 
 }  // namespace
 
-bool platform_output_folder(std::string* folder, std::string* error) {
+namespace {
+
+bool find_output_folder(std::string* folder, std::string* error) {
   const wchar_t* override_dir = _wgetenv(L"SPINDORA_OUTPUT_DIR");
   if (override_dir && *override_dir) {
     *folder = win32_utf8(override_dir);
@@ -86,10 +96,62 @@ bool platform_output_folder(std::string* folder, std::string* error) {
     CoTaskMemFree(documents);
   }
   while (folder->size() > 3 && is_separator(folder->back())) folder->pop_back();
-  return make_folders(*folder, error);
+  return true;
 }
 
+bool process_runs(DWORD id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
+
+}  // namespace
+
+void platform_start_process() {}
+
+void user_files_remove_on_signals() {}
+
+bool platform_find_output_folder(std::string* folder) {
+  std::string error;
+  return find_output_folder(folder, &error);
+}
+
+bool platform_output_folder(std::string* folder, std::string* error) {
+  return find_output_folder(folder, error) && make_folders(*folder, error);
+}
+
+void remove_stale_temporaries(const std::string& folder) {
+  const std::wstring pattern = win32_wide((folder + "\\.*.part").c_str());
+  if (pattern.empty()) return;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  const ULONGLONG now = (static_cast<ULONGLONG>(now_time.dwHighDateTime) << 32) | now_time.dwLowDateTime;
+  const ULONGLONG day = 24ULL * 60 * 60 * 10000000;  // in 100 ns
+  do {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    const std::string name = win32_utf8(found.cFileName);
+    const DWORD writer = static_cast<DWORD>(temporary_writer(name));
+    if (writer == 0 || writer == GetCurrentProcessId()) continue;
+    const ULONGLONG when =
+        (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+    if (!process_runs(writer) || now - when > day) DeleteFileW(win32_wide((folder + "\\" + name).c_str()).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+
 const char folder_separator = '\\';
+
+bool platform_name_in_use(const std::string& path) {
+  return GetFileAttributesW(win32_wide(path.c_str()).c_str()) != INVALID_FILE_ATTRIBUTES ||
+         GetLastError() != ERROR_FILE_NOT_FOUND;
+}
 
 std::string local_time_stamp() {
   const std::time_t now = std::time(nullptr);
@@ -102,49 +164,123 @@ std::string local_time_stamp() {
 
 void platform_remove_file(const std::string& path) { DeleteFileW(win32_wide(path.c_str()).c_str()); }
 
-NameTaken create_new_file(const std::string& path, bool hidden, FileHandle* handle, std::string* why) {
-  HANDLE file = CreateFileW(win32_wide(path.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    *handle = reinterpret_cast<FileHandle>(file);
+bool flush_user_file(UserFile* file) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
+  size_t done = 0;
+  while (done < file->used) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(file->used - done);
+    if (!WriteFile(handle, file->buffer + done, chunk, &written, nullptr) || written == 0) {
+      file->failed = true;
+      file->failure = reason("write", file->target, GetLastError());
+      return false;
+    }
+    done += written;
+  }
+  file->used = 0;
+  return true;
+}
+
+namespace {
+
+void discard(UserFile* file) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  DeleteFileW(win32_wide(file->temporary.c_str()).c_str());
+  delete file;
+}
+
+}  // namespace
+
+UserFile* user_file_begin(const std::string& path, std::string* error) {
+  UserFile* file = new (std::nothrow) UserFile;
+  if (!file) {
+    *error = "cannot write " + path + ": out of memory";
+    return nullptr;
+  }
+  file->target = path;
+  file->failed = false;
+  file->used = 0;
+  const std::string folder = folder_of(path);
+  const size_t slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  DWORD code = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    file->temporary = folder + "\\." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                      std::to_string(attempt) + ".part";
+    HANDLE handle = CreateFileW(win32_wide(file->temporary.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+    file->handle = reinterpret_cast<intptr_t>(handle);
+    if (handle != INVALID_HANDLE_VALUE) return file;
+    code = GetLastError();
+    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
+  }
+  *error = reason("write in", folder, code);
+  delete file;
+  return nullptr;
+}
+
+bool user_file_finish(UserFile* file, std::string* error) {
+  if (!file->failed) flush_user_file(file);
+  if (!file->failed && !FlushFileBuffers(reinterpret_cast<HANDLE>(file->handle))) {
+    file->failed = true;
+    file->failure = reason("write", file->target, GetLastError());
+  }
+  if (!file->failed) {
+    HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
+    file->handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    if (!CloseHandle(handle)) {
+      file->failed = true;
+      file->failure = reason("write", file->target, GetLastError());
+    }
+  }
+  if (!file->failed && !SetFileAttributesW(win32_wide(file->temporary.c_str()).c_str(), FILE_ATTRIBUTE_NORMAL)) {
+    // The temporary file was hidden; the kept one must not be.
+    file->failed = true;
+    file->failure = reason("write", file->target, GetLastError());
+  }
+  if (file->failed) {
+    *error = file->failure;
+    discard(file);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool move_to(UserFile* file, const std::string& path, DWORD flags, DWORD* code) {
+  if (MoveFileExW(win32_wide(file->temporary.c_str()).c_str(), win32_wide(path.c_str()).c_str(),
+                  flags | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  *code = GetLastError();
+  return false;
+}
+
+}  // namespace
+
+NameTaken user_file_name(UserFile* file, const std::string& path, std::string* error) {
+  DWORD code = 0;
+  if (move_to(file, path, 0, &code)) {
+    delete file;
     return NameTaken::made;
   }
-  const DWORD code = GetLastError();
-  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return NameTaken::exists;
-  *why = system_text(code);
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return NameTaken::exists;
+  *error = reason("write", path, code);
+  discard(file);
   return NameTaken::failed;
 }
 
-bool write_file_bytes(FileHandle handle, const unsigned char* data, size_t size, size_t* written, std::string* why) {
-  DWORD done = 0;
-  const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-  if (!WriteFile(reinterpret_cast<HANDLE>(handle), data, chunk, &done, nullptr) || done == 0) {
-    *why = system_text(GetLastError());
-    return false;
+bool user_file_replace(UserFile* file, std::string* error) {
+  DWORD code = 0;
+  if (move_to(file, file->target, MOVEFILE_REPLACE_EXISTING, &code)) {
+    delete file;
+    return true;
   }
-  *written = done;
-  return true;
+  *error = reason("write", file->target, code);
+  discard(file);
+  return false;
 }
 
-bool finish_file(FileHandle handle, std::string* why) {
-  HANDLE file = reinterpret_cast<HANDLE>(handle);
-  const bool flushed = FlushFileBuffers(file) != 0;
-  if (!flushed) *why = system_text(GetLastError());
-  CloseHandle(file);
-  return flushed;
-}
-
-void close_file(FileHandle handle) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
-
-bool replace_file(const std::string& from, const std::string& to, std::string* why) {
-  const std::wstring temporary = win32_wide(from.c_str());
-  // The temporary file was hidden; the kept one is not.
-  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!MoveFileExW(temporary.c_str(), win32_wide(to.c_str()).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    *why = system_text(GetLastError());
-    return false;
-  }
-  return true;
-}
-
-unsigned long process_number() { return static_cast<unsigned long>(GetCurrentProcessId()); }
+void user_file_abandon(UserFile* file) { discard(file); }

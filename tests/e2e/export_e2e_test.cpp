@@ -223,7 +223,7 @@ TEST_F(Keeping, F12SavesTheFrameAsTheWindowShowsIt) {
   app->wait_frames(3);
   const Screenshot window = x.screenshot(0, 0, 800, 600);
 
-  // The file is renamed into place whole, so it reads at once.
+  // The file is named only when whole, so it reads at once.
   Screenshot picture;
   ASSERT_TRUE(read_png(out + "/made/" + name, &picture));
   ASSERT_EQ(800, picture.width);

@@ -5,9 +5,11 @@
 // desktop its own mode back; coming back restores 800 x 600 and the drawing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -50,6 +52,15 @@ class FullScreen : public ::testing::Test {
   bool mode_is(const std::string& mode) {
     return wait_until([&] { return current_mode(x->name()) == mode; }, 30);
   }
+  // Starts the program, answers Yes to full screen and waits for its window.
+  void start_full_screen() {
+    app.reset(new App(x->name(), source_dir()));
+    const Window question = x->wait_for_window("Start FullScreen?");
+    ASSERT_NE(question, 0u) << app->output();
+    x->answer_box(question, true);
+    window = x->wait_for_window("Spindora");
+    ASSERT_NE(window, 0u) << app->output();
+  }
   std::string dir;
   std::unique_ptr<XServer> x;
   std::unique_ptr<App> other;
@@ -63,12 +74,7 @@ TEST_F(FullScreen, AltTabMinimizesAndGivesTheDesktopItsModeBackAndReturningResto
   const Window logo = x->wait_for_window("xlogo");
   ASSERT_NE(logo, 0u);
 
-  app.reset(new App(x->name(), source_dir()));
-  const Window question = x->wait_for_window("Start FullScreen?");
-  ASSERT_NE(question, 0u) << app->output();
-  x->answer_box(question, true);
-  window = x->wait_for_window("Spindora");
-  ASSERT_NE(window, 0u) << app->output();
+  ASSERT_NO_FATAL_FAILURE(start_full_screen());
   EXPECT_TRUE(mode_is("800x600")) << "full screen did not change the mode";
   x->activate(window);
   x->move_pointer(400, 300);
@@ -92,6 +98,20 @@ TEST_F(FullScreen, AltTabMinimizesAndGivesTheDesktopItsModeBackAndReturningResto
   x->move_pointer(400, 300);
   ASSERT_TRUE(app->wait_frames(5)) << "no drawing after coming back";
   EXPECT_GT(lit_pixels(x->screenshot(0, 0, 800, 600), cell(0, 0)), 2000) << "no gallery after coming back";
+}
+
+// Closing the terminal that started it (SIGHUP), or SIGQUIT, in full
+// screen ends the program as SIGTERM does: the desktop gets its mode back.
+TEST_F(FullScreen, HangUpAndQuitSignalsGiveTheDesktopItsModeBack) {
+  for (const int signal_number : {SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ASSERT_NO_FATAL_FAILURE(start_full_screen());
+    ASSERT_TRUE(mode_is("800x600")) << "full screen did not change the mode";
+    ASSERT_TRUE(app->wait_frames(3)) << app->output();
+    kill(app->pid(), signal_number);
+    EXPECT_TRUE(app->wait_exit()) << "the signal did not end the program";
+    EXPECT_TRUE(mode_is("1024x768")) << "the mode stays changed";
+  }
 }
 
 }  // namespace

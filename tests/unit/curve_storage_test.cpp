@@ -8,9 +8,12 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -226,6 +229,48 @@ TEST_F(CurveStorage, OOpensTheNewestCurveFileOfTheOutputFolder) {
   expect_profile({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, "the newest by time, not by name");
   EXPECT_EQ(surface_kind, 9);
   EXPECT_EQ(std::string(status_line), "Opened a-newer.spdcurve from " + folder_);
+
+  // Newer files that do not read (an empty one, as a crash could once
+  // leave, and a broken one) are skipped and the newest of them named, with
+  // no box; the temporary of a writer that is gone is cleared away first.
+  const std::string empty = write("c-empty.spdcurve", "");
+  const std::string broken = write("d-broken.spdcurve", "spindora-curve 1\nbezier\n1\n");
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string stale = write(".e.spdcurve." + std::to_string(ended) + "-0.part", "spindora-curve 1\n");
+  const struct timespec times_newer[2] = {{3000, 0}, {3000, 0}};
+  const struct timespec times_newest[2] = {{4000, 0}, {4000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, empty.c_str(), times_newer, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, broken.c_str(), times_newest, 0), 0);
+  profile_point_count = 0;
+  testing::internal::CaptureStderr();
+  keys['O'] = 1;
+  draw_viewer_frame();
+  const std::string err = testing::internal::GetCapturedStderr();
+  expect_profile({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, "the newest that reads");
+  // The whole line on stderr, its start on the screen.
+  const std::string opened = "Opened a-newer.spdcurve (newer d-broken.spdcurve does not read) from " + folder_;
+  EXPECT_NE(err.find("spindora: " + opened + "\n"), std::string::npos) << err;
+  EXPECT_EQ(opened.compare(0, std::strlen(status_line), status_line), 0) << status_line;
+  EXPECT_NE(err.find(empty), std::string::npos) << err;
+  EXPECT_NE(err.find(broken + ":3:"), std::string::npos) << err;
+  EXPECT_TRUE(fake_platform.boxes.empty());
+  EXPECT_FALSE(fs::exists(stale));
+
+  // None reads: the profile stays and the status line says why.
+  fs::remove(older);
+  fs::remove(newer);
+  keys['O'] = 1;
+  testing::internal::CaptureStderr();
+  draw_viewer_frame();
+  const std::string none = testing::internal::GetCapturedStderr();
+  expect_profile({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, "kept");
+  EXPECT_NE(none.find("spindora: No curve opened: d-broken.spdcurve and every older curve file in " + folder_ +
+                      " fail to read\n"),
+            std::string::npos)
+      << none;
 }
 
 }  // namespace

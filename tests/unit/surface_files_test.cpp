@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_files.h"
 #include "surface/mesh.h"
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
@@ -27,6 +28,29 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The writers with their files named at once (replacing, in the test's own
+// folder), as an export of a named path does.
+bool name_all(bool written, std::vector<UserFile*>* files, std::string* error) {
+  bool ok = written;
+  for (UserFile* file : *files) ok = user_file_replace(file, error) && ok;
+  files->clear();
+  return ok;
+}
+
+bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
+               std::string* error) {
+  std::vector<UserFile*> files;
+  return name_all(::write_stl(shape, rows, segments, scale, path, &files, error), &files, error);
+}
+
+bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, const RgbImage& texture,
+               const std::string& obj_path, const std::string& mtl_path, const std::string& png_path,
+               std::string* error) {
+  std::vector<UserFile*> files;
+  return name_all(::write_obj(shape, rows, segments, scale, texture, obj_path, mtl_path, png_path, &files, error),
+                  &files, error);
+}
 
 const double pi = 3.14159265358979323846;
 

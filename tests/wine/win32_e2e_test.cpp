@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <glob.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -1464,3 +1465,79 @@ TEST_F(Wine, ACurveFileOnTheCommandLineOpensAndABadOneIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of each file in a folder.
+std::map<std::string, std::string> folder_bytes(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : listing(dir)) files[name] = file_bytes(dir + "/" + name);
+  return files;
+}
+
+}  // namespace
+
+// spindora.exe --export beside files of the user's: the texture and
+// material of an earlier export of the same name are replaced, any other
+// file of those names is kept with the export stopped (exit 1), also when
+// the disk is full, and a failure leaves the folder as it was; temporaries
+// of killed exports go at the next start.
+TEST_F(Wine, ExportReplacesItsOwnFilesBesideTheObjAndKeepsTheUsers) {
+  make_prefix();
+  const auto export_obj = [&](const std::string& dir, const std::vector<std::string>& more, std::string* out) {
+    std::vector<std::string> args = {win32_binary(), "--export", windows_path(dir + "/photo.obj")};
+    args.insert(args.end(), more.begin(), more.end());
+    App exporter("", source_dir(), wine_env(), "wine", args);
+    EXPECT_TRUE(exporter.wait_exit(120));
+    *out = exporter.output();
+    return exporter.exit_code();
+  };
+  const std::string dir = folder + "/out";
+  ASSERT_EQ(0, run("mkdir -p '" + dir + "'"));
+  std::string out;
+  ASSERT_EQ(0, export_obj(dir, {}, &out)) << out;
+  const std::map<std::string, std::string> first = folder_bytes(dir);
+  ASSERT_EQ((std::set<std::string>{"photo.obj", "photo.mtl", "photo.png"}), listing(dir));
+  // A temporary that a killed export left (no process has that number)
+  // goes at the next start.
+  std::ofstream(dir + "/.photo.obj.99999-0.part") << "half";
+  ASSERT_EQ(0, export_obj(dir, {"--rows", "8"}, &out)) << out;
+  const std::map<std::string, std::string> second = folder_bytes(dir);
+  EXPECT_EQ((std::set<std::string>{"photo.obj", "photo.mtl", "photo.png"}), listing(dir)) << "no temporary is left";
+  EXPECT_TRUE(first.at("photo.obj") != second.at("photo.obj")) << "the OBJ was not replaced";
+  EXPECT_TRUE(first.at("photo.png") == second.at("photo.png"));
+
+  // The user's photo.png: kept, and nothing else written.
+  const std::string user = folder + "/user";
+  ASSERT_EQ(0, run("mkdir -p '" + user + "'"));
+  std::ofstream(user + "/photo.png") << "my holiday";
+  EXPECT_EQ(1, export_obj(user, {}, &out));
+  EXPECT_NE(std::string::npos, out.find("photo.png exists and is not what an export of photo.obj wrote")) << out;
+  EXPECT_TRUE((std::map<std::string, std::string>{{"photo.png", "my holiday"}}) == folder_bytes(user))
+      << listing(user).size() << " files";
+
+  // A full disk: the user's photo, or an earlier export's own files, stay.
+  const std::string small = folder + "/small";
+  ASSERT_EQ(0, run("mkdir -p '" + small + "'"));
+  if (run("mount -t tmpfs -o size=4m tmpfs '" + small + "' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs";
+  }
+  for (bool ours : {false, true}) {
+    SCOPED_TRACE(ours ? "our own files" : "the user's photo");
+    run("rm -f '" + small + "'/*");
+    if (ours) {
+      std::ofstream(small + "/photo.png", std::ios::binary) << second.at("photo.png");
+      std::ofstream(small + "/photo.mtl", std::ios::binary) << second.at("photo.mtl");
+    } else {
+      std::ofstream(small + "/photo.png") << std::string(200000, 'p');
+    }
+    // Room for the texture and the material, not for an OBJ of 400 rows.
+    ASSERT_EQ(0, run("fallocate -l $(( $(stat -f -c '%a * %S' '" + small + "') - " +
+                     std::to_string(second.at("photo.png").size() + 64 * 1024) + " )) '" + small + "/filler'"));
+    const std::map<std::string, std::string> before = folder_bytes(small);
+    EXPECT_EQ(1, export_obj(small, {"--rows", "400", "--segments", "400"}, &out)) << out;
+    EXPECT_TRUE(before == folder_bytes(small)) << "the folder changed";
+    EXPECT_EQ(before.size(), listing(small).size());
+  }
+  run("umount -l '" + small + "'");
+}
