@@ -22,3 +22,11 @@ inline PathParts split_path(const std::string& path) {
   if (slash == std::string::npos) return PathParts{std::string(), path, false};
   return PathParts{path.substr(0, slash), path.substr(slash + 1), true};
 }
+
+// The folder that holds the path's file, as a path that opens: "." for a
+// name alone, "/" for a name just below the root.
+inline std::string containing_folder(const std::string& path) {
+  const PathParts parts = split_path(path);
+  if (!parts.has_folder) return ".";
+  return parts.folder.empty() ? "/" : parts.folder;
+}
