@@ -1,7 +1,7 @@
 // spindora --export (see app/export_command.h): the surface of the command
 // line, from a curve file for surface 9 if one is given, written as STL or
 // OBJ. No window is opened and no display is needed; the OBJ's texture is
-// the viewer's, read from data/earth.bmp.
+// the viewer's earth.bmp, found where the viewer finds its data.
 #include "app/export_command.h"
 
 #include <cctype>
@@ -11,6 +11,7 @@
 #include "modeler/curve_file.h"
 #include "render/bmp_reader.h"
 #include "render/rgb_image.h"
+#include "render/textures.h"
 #include "state/profile.h"
 #include "surface/surface_files.h"
 #include "viewer/viewer_frame.h"
@@ -54,9 +55,17 @@ bool load_curve(const std::string& path, std::string* error) {
   return true;
 }
 
-const char default_texture[] = "data/earth.bmp";
-
 }  // namespace
+
+PrintSettings print_settings_of(const CommandLine& command) {
+  PrintSettings settings;
+  settings.height = command.height;
+  settings.scale = command.scale_given ? command.scale : 0.0;
+  settings.tolerance = command.tolerance;
+  settings.rows = command.rows_given ? command.rows : 0;
+  settings.segments = command.segments_given ? command.segments : 0;
+  return settings;
+}
 
 int run_export_command(const CommandLine& command) {
   const std::string& path = command.export_path;
@@ -70,15 +79,24 @@ int run_export_command(const CommandLine& command) {
 
   const SurfaceShape shape{command.surface, false, 0.0f, surface_names[command.surface]};
   if (extension == ".stl") {
-    if (!write_stl(shape, command.rows, command.segments, command.scale, path, &error)) {
-      return fail(error, exit_failure);
+    PrintedSolid made;
+    if (!write_print_stl(shape, print_settings_of(command), path, &made, &error)) {
+      return fail((command.curve_path.empty() ? std::string() : command.curve_path + ": ") + error, exit_failure);
     }
     return 0;
   }
+  if (command.height_given || command.tolerance_given) {
+    return fail(std::string(command.height_given ? "--height" : "--tolerance") +
+                    ": only an STL has a print size (an OBJ keeps the viewer's frame and model units)",
+                exit_usage);
+  }
   RgbImage* texture = nullptr;
-  const BmpError read = load_bmp_file(default_texture, &texture);
+  std::string looked_in;
+  const std::string texture_path = data_file_path(1, &looked_in);
+  const BmpError read = load_bmp_file(texture_path.c_str(), &texture);
   if (read != BmpError::none || !texture) {
-    return fail(std::string(default_texture) + ": the texture cannot be read (run from the data's folder)",
+    return fail(texture_path + ": the texture cannot be read" +
+                    (looked_in.empty() ? std::string() : " (no data in " + looked_in + ")"),
                 exit_failure);
   }
   const bool ok = write_obj(shape, command.rows, command.segments, command.scale, *texture, path,

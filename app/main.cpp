@@ -36,6 +36,7 @@
 #include "app/main_loop.h"
 #include "platform/platform.h"
 #include "state/animation.h"
+#include "viewer/viewer_exports.h"
 
 int main(int argc, char** argv) {
   // In UTF-8 on every system (Windows' argv is in its ANSI code page).
@@ -69,5 +70,6 @@ int main(int argc, char** argv) {
       animation_phase_held = true;
     }
   }
+  viewer_print_settings = print_settings_of(command);
   return spindora_main(command.mode == CommandMode::open ? command.open_path.c_str() : nullptr);
 }
