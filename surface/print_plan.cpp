@@ -126,8 +126,11 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
     scale = settings.height / (x_high - x_low);
   }
   if (scale_out) *scale_out = scale;
-  // The tolerance in model units.
-  const double tolerance = settings.tolerance / scale;
+  // The tolerance in model units, never coarser than a hundredth of the
+  // profile's extent: a print smaller than its tolerance keeps its shape (and
+  // one too small for single precision is refused when its facets collapse).
+  const double tolerance =
+      std::min(settings.tolerance / scale, 0.01 * std::max(x_high - x_low, std::max(r_high, merge)));
 
   samples->clear();
   std::vector<int> indices;
