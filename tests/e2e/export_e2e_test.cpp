@@ -250,6 +250,33 @@ TEST_F(KeepingAtASize, EWritesTheSTLAtTheStartFlagsSize) {
   }
 }
 
+// The viewer started with a curve that crosses itself: it is shown, but E
+// refuses to make a solid of it, says why and writes nothing.
+class KeepingACrossingCurve : public Keeping {
+ protected:
+  std::vector<std::string> start_flags() const override {
+    const std::string path = out + "/crossing.spdcurve";
+    std::ofstream(path) << "spindora-curve 1\nbezier\n160 60\n799 599\n0 599\n640 60\n";
+    return {path};
+  }
+};
+
+TEST_F(KeepingACrossingCurve, ERefusesTheOutlineAndSaysWhy) {
+  app->wait_frames(3);
+  press(x, *app, "e");
+  EXPECT_TRUE(wait_until(
+      [&] {
+        return app->output().find("E: not exported: the profile of rotated Bezier curve crosses itself") !=
+               std::string::npos;
+      },
+      30))
+      << app->output();
+  app->wait_frames(3);
+  EXPECT_GT(status_pixels(x.screenshot(0, 0, 800, 600)), 100) << "no status line";
+  EXPECT_TRUE(!fs::exists(out + "/made") || listing(out + "/made").empty());
+  EXPECT_TRUE(app->running());
+}
+
 TEST_F(Keeping, EInTheGalleryWritesAllNine) {
   press(x, *app, "e");
   const std::set<std::string> names = wait_for_files(36);
