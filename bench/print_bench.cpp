@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(adaptive.made.facets), adaptive.error, ms);
     if (!uniform) {
       std::printf("\n");
+      std::fflush(stdout);
       continue;
     }
     // The uniform grid with the fewest facets that meets the tolerance:
@@ -81,23 +82,40 @@ int main(int argc, char** argv) {
     unsigned long long best = ~0ull;
     int best_rows = 0, best_segments = 0;
     double best_error = 0;
-    for (int segments = 3; segments <= 400; segments = std::max(segments + 1, static_cast<int>(segments * 1.04))) {
+    // Fewer segments than the rings' chords alone allow at the largest
+    // radius cannot meet the tolerance; many more than that only cost.
+    double r_high = 0.0;
+    for (int i = 0; i <= 4096; ++i) {
+      const V3 e = exact_profile(kind, i / 4096.0);
+      r_high = std::max(r_high, std::hypot(e.y, e.z) * adaptive.made.scale);
+    }
+    const int fewest = static_cast<int>(std::ceil(M_PI / std::acos(1.0 - tolerance / r_high)));
+    for (int segments = fewest; segments <= 3 * fewest;
+         segments = std::max(segments + 1, static_cast<int>(segments * 1.03))) {
       PrintSettings grid = settings;
       grid.segments = segments;
-      grid.rows = 1024;
+      // The fewest rows: doubling from 8 until the grid fits, then halving.
       Measured m;
-      if (!measure(kind, grid, 600, 720, &m) || m.error > tolerance) continue;
-      int good = 1024, bad = 1;
+      int good = 0, bad = 1;
+      for (int rows = 8; rows <= 2048; rows *= 2) {
+        grid.rows = rows;
+        if (measure(kind, grid, 300, 720, &m) && m.error <= tolerance) {
+          good = rows;
+          break;
+        }
+        bad = rows;
+      }
+      if (good == 0) continue;
       while (good - bad > 1) {
         grid.rows = (good + bad) / 2;
-        if (measure(kind, grid, 600, 720, &m) && m.error <= tolerance) {
+        if (measure(kind, grid, 300, 720, &m) && m.error <= tolerance) {
           good = grid.rows;
         } else {
           bad = grid.rows;
         }
       }
       grid.rows = good;
-      measure(kind, grid, 600, 720, &m);
+      measure(kind, grid, 300, 720, &m);
       if (m.made.facets < best) {
         best = m.made.facets;
         best_rows = good;
@@ -116,6 +134,7 @@ int main(int argc, char** argv) {
     std::snprintf(shape, sizeof shape, "%d x %d", best_rows, best_segments);
     std::printf(" | %-10s %8llu %9.4f %6.2f\n", shape, best, best_error,
                 static_cast<double>(adaptive.made.facets) / static_cast<double>(best));
+    std::fflush(stdout);
   }
   return 0;
 }

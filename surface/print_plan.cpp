@@ -193,8 +193,10 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
     const double ratio = r_high > 0.0 ? 1.0 - 0.5 * tolerance / r_high : 0.0;
     *segments = std::max(3, static_cast<int>(std::ceil(M_PI / std::acos(std::max(-1.0, ratio)))));
   } else {
+    // A coarse pass over fewest .. 3 fewest (the best seen lies within 2.1
+    // fewest), then every count near the best of it.
     double best = INFINITY;
-    for (int n = fewest; n <= 4 * fewest + 8; n = std::max(n + 1, static_cast<int>(n * 1.02))) {
+    auto consider = [&](int n) {
       std::vector<int> candidate = adaptive_indices(exact, table, twisted, n, tolerance);
       const double facets = static_cast<double>(n) * static_cast<double>(candidate.size() - 1);
       if (facets < best) {
@@ -202,6 +204,13 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
         *segments = n;
         indices.swap(candidate);
       }
+    };
+    for (int n = fewest; n <= 3 * fewest + 8; n = std::max(n + 1, static_cast<int>(n * 1.08))) consider(n);
+    const int coarse = *segments;
+    const int step = std::max(1, coarse / 100);
+    for (int n = std::max(fewest, static_cast<int>(coarse / 1.08)); n <= static_cast<int>(coarse * 1.08) + 1;
+         n += step) {
+      if (n != coarse) consider(n);
     }
   }
   if (settings.rows <= 0) {
