@@ -933,6 +933,21 @@ TEST_F(Wine, TheProgramFindsItsDataBesideItFromAnotherFolder) {
   run("rm -rf '" + unpacked + "' '" + elsewhere + "'");
 }
 
+std::set<std::string> listing(const std::string& dir);
+
+// An OBJ exported from another folder takes its texture from the data
+// beside the program, as a shortcut that starts in Documents would need.
+TEST_F(Wine, AnObjExportFromAnotherFolderFindsTheTextureBesideTheProgram) {
+  std::string unpacked = make_temp_dir();
+  ASSERT_EQ(run("unzip -q '" + std::string(SPINDORA_WINDOWS_ZIP) + "' -d '" + unpacked + "'"), 0);
+  std::string elsewhere = make_temp_dir();
+  start(1024, 768, elsewhere, unpacked + "/spindora/spindora.exe", {"--export", "ball.obj", "--surface", "3"});
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  EXPECT_EQ((std::set<std::string>{"ball.obj", "ball.mtl", "ball.png"}), listing(elsewhere)) << app->output();
+  run("rm -rf '" + unpacked + "' '" + elsewhere + "'");
+}
+
 TEST_F(Wine, AStartThatFindsNoDataSaysWhereItLooked) {
   std::string empty = make_temp_dir();
   start(1024, 768, empty);
