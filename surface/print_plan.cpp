@@ -70,8 +70,9 @@ bool diagonal_fits(const std::vector<Vec3f>& exact, const std::vector<Point2>& t
 // farthest next one whose chord fits (doubling, then halving the step).
 std::vector<int> adaptive_indices(const std::vector<Vec3f>& exact, const std::vector<Point2>& table, bool twisted,
                                   int segments, double tolerance) {
-  const double shrink = std::cos(M_PI / segments);
-  const double turn = 2 * M_PI / segments;
+  // segments 0: round rings.
+  const double shrink = segments > 0 ? std::cos(M_PI / segments) : 1.0;
+  const double turn = segments > 0 ? 2 * M_PI / segments : 0.0;
   auto fits = [&](int i, int j) {
     return chord_fits(table, i, j, shrink, tolerance) &&
            (!twisted || diagonal_fits(exact, table, i, j, turn, tolerance));
@@ -187,7 +188,13 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
   }
   if (settings.segments > 0) {
     *segments = settings.segments;
-    if (settings.rows <= 0) indices = adaptive_indices(exact, table, twisted, settings.segments, tolerance);
+    // Too few segments for the tolerance: their chords alone miss it, and
+    // no sampling of the profile can help, so the profile is sampled for
+    // the tolerance as if the rings were round.
+    const bool rings_fit = settings.segments >= fewest;
+    if (settings.rows <= 0) {
+      indices = adaptive_indices(exact, table, twisted && rings_fit, rings_fit ? settings.segments : 0, tolerance);
+    }
   } else if (settings.rows > 0) {
     // Half the tolerance to the rings.
     const double ratio = r_high > 0.0 ? 1.0 - 0.5 * tolerance / r_high : 0.0;

@@ -76,6 +76,16 @@ TEST_F(PrintSolid, RowsAndSegmentsGivenMakeTheUniformGrid) {
   EXPECT_EQ(40u + 20u * 80u + 40u, made.facets);
   EXPECT_EQ(made.facets, mesh.facets.size());
   EXPECT_EQ(40, made.segments);
+
+  // Segments too few for the tolerance: the profile is still sampled for
+  // it (as if the rings were round), not at every point it could take.
+  settings = PrintSettings{};
+  settings.segments = 6;
+  Mesh ball;
+  ASSERT_TRUE(make(3, settings, &ball, &made));
+  EXPECT_EQ(6, made.segments);
+  EXPECT_LT(made.samples, 60u);
+  EXPECT_GT(made.samples, 10u);
 }
 
 }  // namespace
