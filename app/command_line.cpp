@@ -24,12 +24,13 @@ bool parse_int(const char* text, int low, int high, int* out) {
   return true;
 }
 
-bool parse_scale(const char* text, double* out) {
+// A number above 0 and at most high.
+bool parse_number(const char* text, double high, double* out) {
   if (!*text) return false;
   char* end = nullptr;
   errno = 0;
   const double value = std::strtod(text, &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(value) || !(value > 0.0) || value > 1e6) return false;
+  if (errno != 0 || *end != '\0' || !std::isfinite(value) || !(value > 0.0) || value > high) return false;
   *out = value;
   return true;
 }
@@ -40,7 +41,7 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
   *out = CommandLine{};
   bool exporting = false;
   std::string export_only_option;  // the first export option seen, for the message
-  bool seen_surface = false, seen_curve = false, seen_rows = false, seen_segments = false, seen_scale = false;
+  bool seen_surface = false, seen_curve = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -52,7 +53,8 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
       return true;
     }
     const bool takes_value = argument == "--export" || argument == "--surface" || argument == "--curve" ||
-                             argument == "--rows" || argument == "--segments" || argument == "--scale";
+                             argument == "--rows" || argument == "--segments" || argument == "--scale" ||
+                             argument == "--height" || argument == "--tolerance";
     if (takes_value) {
       if (i + 1 >= argc) {
         *error = argument + ": a value is missing";
@@ -72,7 +74,10 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
         good = *value != '\0';
         wanted = "a file name";
       } else {
-        if (export_only_option.empty()) export_only_option = argument;
+        // The print size and resolution also apply to E in the viewer.
+        const bool sizing = argument == "--rows" || argument == "--segments" || argument == "--scale" ||
+                            argument == "--height" || argument == "--tolerance";
+        if (export_only_option.empty() && !sizing) export_only_option = argument;
         if (argument == "--surface") {
           seen = &seen_surface;
           good = parse_int(value, 1, 9, &out->surface);
@@ -83,17 +88,25 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
           good = *value != '\0';
           wanted = "a file name";
         } else if (argument == "--rows") {
-          seen = &seen_rows;
+          seen = &out->rows_given;
           good = parse_int(value, 2, max_resolution, &out->rows);
           wanted = "a whole number from 2 to 8192";
         } else if (argument == "--segments") {
-          seen = &seen_segments;
+          seen = &out->segments_given;
           good = parse_int(value, 3, max_resolution, &out->segments);
           wanted = "a whole number from 3 to 8192";
-        } else {
-          seen = &seen_scale;
-          good = parse_scale(value, &out->scale);
+        } else if (argument == "--scale") {
+          seen = &out->scale_given;
+          good = parse_number(value, 1e6, &out->scale);
           wanted = "a number above 0 and at most 1000000";
+        } else if (argument == "--height") {
+          seen = &out->height_given;
+          good = parse_number(value, 1e6, &out->height);
+          wanted = "a length in mm above 0 and at most 1000000";
+        } else {
+          seen = &out->tolerance_given;
+          good = parse_number(value, 1e3, &out->tolerance);
+          wanted = "a length in mm above 0 and at most 1000";
         }
         if (*seen) {
           *error = argument + ": given twice";
@@ -116,6 +129,10 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine* out, std
       return false;
     }
     out->open_path = argument;
+  }
+  if (out->scale_given && out->height_given) {
+    *error = "--scale and --height: give one of them (--scale is mm per model unit, --height the size)";
+    return false;
   }
   if (exporting) {
     if (!out->open_path.empty()) {
@@ -141,7 +158,8 @@ const char* usage_text() {
   return "Usage:\n"
          "  spindora                 start the viewer\n"
          "  spindora FILE            start the viewer with surface 9 made from the curve file FILE\n"
-         "  spindora --export PATH [--surface N] [--curve FILE] [--rows R] [--segments S] [--scale F]\n"
+         "  spindora --export PATH [--surface N] [--curve FILE] [--height MM | --scale F]\n"
+         "                  [--tolerance MM] [--rows R] [--segments S]\n"
          "                           write a surface as a solid and exit, without a window\n"
          "  spindora --help          show this text\n"
          "  spindora --version       show the version\n"
@@ -153,9 +171,17 @@ const char* usage_text() {
          "                 6 rotated elipsoid, 7 rotated paraboloid, 8 rotated function sinus,\n"
          "                 9 rotated Bezier curve (default 9)\n"
          "  --curve FILE   surface 9 takes the profile of this curve file\n"
-         "  --rows R       profile samples less one, 2 to 8192 (default 20, as the viewer draws)\n"
-         "  --segments S   points around each ring, 3 to 8192 (default 40, as the viewer draws)\n"
-         "  --scale F      multiplies every coordinate (default 1)\n"
+         "  --height MM    STL: the solid's extent along its axis in mm (default 40); it stands\n"
+         "                 upright on z = 0, its axis along z through x = y = 0\n"
+         "  --scale F      STL: mm per model unit, in place of --height; OBJ: multiplies every\n"
+         "                 coordinate (default 1; an OBJ keeps the viewer's frame and units)\n"
+         "  --tolerance MM STL: the largest distance between the mesh and the exact surface\n"
+         "                 (default 0.05); the profile is sampled where it bends\n"
+         "  --rows R       profile samples less one, 2 to 8192, uniform (STL default: chosen for\n"
+         "                 the tolerance; OBJ default 20, as the viewer draws)\n"
+         "  --segments S   points around each ring, 3 to 8192 (STL default: chosen for the\n"
+         "                 tolerance; OBJ default 40, as the viewer draws)\n"
+         "  The size and resolution options given when the viewer starts apply to its E.\n"
          "\n"
          "Files the viewer makes (E: the surface as STL and OBJ, F12: the picture as PNG) go to\n"
 #if defined(_WIN32)

@@ -14,7 +14,15 @@ struct CommandLine {
   std::string curve_path;   // export: the curve file that gives surface 9 its profile; "" none
   int rows = 20;            // profile samples - 1, as the viewer draws
   int segments = 40;        // points per ring, as the viewer draws
-  double scale = 1.0;       // multiplies every coordinate
+  double scale = 1.0;       // multiplies every coordinate (STL: mm per model unit)
+  // The print size of an STL (from --export and from E): the extent along
+  // the axis in mm unless --scale is given, and the largest distance in mm
+  // between the mesh and the exact surface. --rows and --segments, when
+  // given, replace the sampling chosen for the tolerance.
+  double height = 40.0;
+  double tolerance = 0.05;
+  bool scale_given = false, height_given = false, tolerance_given = false;
+  bool rows_given = false, segments_given = false;
 };
 
 // Exit codes of the command line.

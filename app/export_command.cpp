@@ -1,7 +1,7 @@
 // spindora --export (see app/export_command.h): the surface of the command
 // line, from a curve file for surface 9 if one is given, written as STL or
 // OBJ. No window is opened and no display is needed; the OBJ's texture is
-// the viewer's, read from data/earth.bmp.
+// the viewer's earth.bmp, found where the viewer finds its data.
 //
 // The file named is replaced if it exists. The OBJ's material and texture
 // beside it replace files of their names only when those are what an
@@ -72,8 +72,6 @@ bool load_curve(const std::string& path, std::string* error) {
   profile_point_count = count;
   return true;
 }
-
-const char default_texture[] = "data/earth.bmp";
 
 // What stands at a sibling's name.
 enum class Sibling { absent, ours, foreign };
@@ -155,6 +153,16 @@ bool name_obj_files(const std::string& path, std::vector<UserFile*>* files, cons
 
 }  // namespace
 
+PrintSettings print_settings_of(const CommandLine& command) {
+  PrintSettings settings;
+  settings.height = command.height;
+  settings.scale = command.scale_given ? command.scale : 0.0;
+  settings.tolerance = command.tolerance;
+  settings.rows = command.rows_given ? command.rows : 0;
+  settings.segments = command.segments_given ? command.segments : 0;
+  return settings;
+}
+
 int run_export_command(const CommandLine& command) {
   const std::string& path = command.export_path;
   const std::string extension = lower_extension(path);
@@ -173,21 +181,26 @@ int run_export_command(const CommandLine& command) {
   const SurfaceShape shape{command.surface, false, 0.0f, surface_names[command.surface]};
   std::vector<UserFile*> files;
   if (extension == ".stl") {
-    if (!write_stl(shape, command.rows, command.segments, command.scale, path, &files, &error) ||
+    PrintedSolid made;
+    if (!write_print_stl(shape, print_settings_of(command), path, &files, &made, &error) ||
         !user_file_replace(files[0], &error)) {
-      return fail(error, exit_failure);
+      return fail((command.curve_path.empty() ? std::string() : command.curve_path + ": ") + error, exit_failure);
     }
     return 0;
   }
-  // From the data folder the viewer reads, so that an export works from
-  // any folder as the viewer does (the message names the working folder's).
-  const std::vector<std::string> folders = data_folder_candidates();
-  const int found = first_data_folder(folders);
-  const std::string texture_path = (found >= 0 ? folders[static_cast<size_t>(found)] : "") + default_texture;
+  if (command.height_given || command.tolerance_given) {
+    return fail(std::string(command.height_given ? "--height" : "--tolerance") +
+                    ": only an STL has a print size (an OBJ keeps the viewer's frame and model units)",
+                exit_usage);
+  }
   RgbImage* texture = nullptr;
+  std::string looked_in;
+  const std::string texture_path = data_file_path(1, &looked_in);
   const BmpError read = load_bmp_file(texture_path.c_str(), &texture);
   if (read != BmpError::none || !texture) {
-    return fail(texture_path + ": the texture cannot be read", exit_failure);
+    return fail(texture_path + ": the texture cannot be read" +
+                    (looked_in.empty() ? std::string() : " (no data in " + looked_in + ")"),
+                exit_failure);
   }
   const std::string mtl_path = beside(path, ".mtl"), png_path = beside(path, ".png");
   const std::string texture_name = split_path(png_path).name;

@@ -38,6 +38,7 @@
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "state/animation.h"
+#include "viewer/viewer_exports.h"
 
 int main(int argc, char** argv) {
   // Standard input, output and error are open before anything else is, so
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
       animation_phase_held = true;
     }
   }
+  viewer_print_settings = print_settings_of(command);
   // Temporary files of earlier runs that were killed while writing.
   std::string output_folder;
   if (platform_find_output_folder(&output_folder)) remove_stale_temporaries(output_folder);

@@ -56,17 +56,34 @@ std::vector<std::string> data_folder_candidates() {
   return folders;
 }
 
+namespace {
+
+std::string folder_list(const std::vector<std::string>& folders) {
+  std::string where;
+  for (const std::string& folder : folders) {
+    if (!where.empty()) where += ", ";
+    where += folder.empty() ? std::string(platform_working_folder()) + "/" : folder;
+  }
+  return where;
+}
+
+}  // namespace
+
+std::string data_file_path(int index, std::string* looked_in) {
+  const std::vector<std::string> folders = data_folder_candidates();
+  const int found = first_data_folder(folders);
+  if (found >= 0) return folders[static_cast<size_t>(found)] + texture_names[index];
+  if (looked_in) *looked_in = folder_list(folders);
+  return texture_names[index];
+}
+
 std::string find_data_folder() {
   const std::vector<std::string> folders = data_folder_candidates();
   const int found = first_data_folder(folders);
   if (found >= 0) return folders[static_cast<size_t>(found)];
   // The working directory's own messages follow; this line says where else
   // the files were looked for.
-  std::string where;
-  for (const std::string& folder : folders) {
-    if (!where.empty()) where += ", ";
-    where += folder.empty() ? std::string(platform_working_folder()) + "/" : folder;
-  }
+  const std::string where = folder_list(folders);
   std::fprintf(stderr, "spindora: no data found: %s and %s are in none of %s\n", texture_names[0],
                texture_names[1], where.c_str());
   return std::string();

@@ -19,6 +19,10 @@ RgbImage* load_bitmap(const char* name);
 // one line on stderr names where they were looked for, and the working
 // directory is used, so that its files' messages follow as they would.
 std::string find_data_folder();
+// The path of texture_names[index] in the first of those folders in which
+// both files open, without a message; with none, the working directory's
+// path, and in *looked_in (when given) the folders that were searched.
+std::string data_file_path(int index, std::string* looked_in = nullptr);
 // The folders find_data_folder looks in, in order.
 std::vector<std::string> data_folder_candidates();
 // The index of the first of these folders in which both files open; -1

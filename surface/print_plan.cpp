@@ -39,17 +39,51 @@ bool chord_fits(const std::vector<Point2>& table, int i, int j, double shrink, d
   return true;
 }
 
+// A profile that leaves the plane of the axis (the hyperboloid's skew line)
+// gives rings turned against each other, and quads that are not flat: the
+// diagonal each is split along, from a ring's column k to the next ring's
+// column k + 1, must stay within the tolerance of the exact radius at its x
+// too.
+bool diagonal_fits(const std::vector<Vec3f>& exact, const std::vector<Point2>& table, int i, int j, double turn,
+                   double tolerance) {
+  const Vec3f& a = exact[static_cast<size_t>(i)];
+  const Vec3f& b = exact[static_cast<size_t>(j)];
+  const double c = std::cos(turn), s = std::sin(turn);
+  const double by = b.y * c - b.z * s, bz = b.y * s + b.z * c;
+  for (int step = 1; step < 8; ++step) {
+    const double u = step / 8.0;
+    const double x = a.x + u * (b.x - a.x), y = a.y + u * (by - a.y), z = a.z + u * (bz - a.z);
+    // The exact radius at x, between the table's points around it.
+    for (int k = i; k < j; ++k) {
+      const Point2& p = table[static_cast<size_t>(k)];
+      const Point2& q = table[static_cast<size_t>(k) + 1];
+      if ((x - p.x) * (x - q.x) > 0 || p.x == q.x) continue;
+      const double r = p.r + (q.r - p.r) * (x - p.x) / (q.x - p.x);
+      if (std::fabs(std::hypot(y, z) - r) > tolerance) return false;
+      break;
+    }
+  }
+  return true;
+}
+
 // The table indices of the samples for this many segments: from each, the
 // farthest next one whose chord fits (doubling, then halving the step).
-std::vector<int> adaptive_indices(const std::vector<Point2>& table, int segments, double tolerance) {
-  const double shrink = std::cos(M_PI / segments);
+std::vector<int> adaptive_indices(const std::vector<Vec3f>& exact, const std::vector<Point2>& table, bool twisted,
+                                  int segments, double tolerance) {
+  // segments 0: round rings.
+  const double shrink = segments > 0 ? std::cos(M_PI / segments) : 1.0;
+  const double turn = segments > 0 ? 2 * M_PI / segments : 0.0;
+  auto fits = [&](int i, int j) {
+    return chord_fits(table, i, j, shrink, tolerance) &&
+           (!twisted || diagonal_fits(exact, table, i, j, turn, tolerance));
+  };
   std::vector<int> indices{0};
   int i = 0;
   while (i < table_steps) {
     int good = i + 1, step = 1;
     while (good < table_steps) {
       const int next = std::min(table_steps, i + 2 * step);
-      if (!chord_fits(table, i, next, shrink, tolerance)) break;
+      if (!fits(i, next)) break;
       good = next;
       step *= 2;
     }
@@ -57,7 +91,7 @@ std::vector<int> adaptive_indices(const std::vector<Point2>& table, int segments
     if (good < bad) {
       while (bad - good > 1) {
         const int middle = good + (bad - good) / 2;
-        if (chord_fits(table, i, middle, shrink, tolerance)) {
+        if (fits(i, middle)) {
           good = middle;
         } else {
           bad = middle;
@@ -90,6 +124,7 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
   std::vector<Vec3f> exact(static_cast<size_t>(table_steps) + 1);
   std::vector<Point2> table(exact.size());
   double x_low = INFINITY, x_high = -INFINITY, r_high = 0.0;
+  bool twisted = false;
   for (int i = 0; i <= table_steps; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(table_steps);
     Vec3f& p = exact[static_cast<size_t>(i)];
@@ -98,6 +133,7 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
       return false;
     }
     table[static_cast<size_t>(i)] = Point2{p.x, radius_of(p)};
+    twisted = twisted || p.z != 0.0f;
     x_low = std::min(x_low, static_cast<double>(p.x));
     x_high = std::max(x_high, static_cast<double>(p.x));
     r_high = std::max(r_high, table[static_cast<size_t>(i)].r);
@@ -126,8 +162,11 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
     scale = settings.height / (x_high - x_low);
   }
   if (scale_out) *scale_out = scale;
-  // The tolerance in model units.
-  const double tolerance = settings.tolerance / scale;
+  // The tolerance in model units, never coarser than a hundredth of the
+  // profile's extent: a print smaller than its tolerance keeps its shape (and
+  // one too small for single precision is refused when its facets collapse).
+  const double tolerance =
+      std::min(settings.tolerance / scale, 0.01 * std::max(x_high - x_low, std::max(r_high, merge)));
 
   samples->clear();
   std::vector<int> indices;
@@ -149,21 +188,36 @@ bool choose_print_sampling(const PrintProfile& profile, const PrintSettings& set
   }
   if (settings.segments > 0) {
     *segments = settings.segments;
-    if (settings.rows <= 0) indices = adaptive_indices(table, settings.segments, tolerance);
+    // Too few segments for the tolerance: their chords alone miss it, and
+    // no sampling of the profile can help, so the profile is sampled for
+    // the tolerance as if the rings were round.
+    const bool rings_fit = settings.segments >= fewest;
+    if (settings.rows <= 0) {
+      indices = adaptive_indices(exact, table, twisted && rings_fit, rings_fit ? settings.segments : 0, tolerance);
+    }
   } else if (settings.rows > 0) {
     // Half the tolerance to the rings.
     const double ratio = r_high > 0.0 ? 1.0 - 0.5 * tolerance / r_high : 0.0;
     *segments = std::max(3, static_cast<int>(std::ceil(M_PI / std::acos(std::max(-1.0, ratio)))));
   } else {
+    // A coarse pass over fewest .. 3 fewest (the best seen lies within 2.1
+    // fewest), then every count near the best of it.
     double best = INFINITY;
-    for (int n = fewest; n <= 4 * fewest + 8; n = std::max(n + 1, static_cast<int>(n * 1.02))) {
-      std::vector<int> candidate = adaptive_indices(table, n, tolerance);
+    auto consider = [&](int n) {
+      std::vector<int> candidate = adaptive_indices(exact, table, twisted, n, tolerance);
       const double facets = static_cast<double>(n) * static_cast<double>(candidate.size() - 1);
       if (facets < best) {
         best = facets;
         *segments = n;
         indices.swap(candidate);
       }
+    };
+    for (int n = fewest; n <= 3 * fewest + 8; n = std::max(n + 1, static_cast<int>(n * 1.08))) consider(n);
+    const int coarse = *segments;
+    const int step = std::max(1, coarse / 100);
+    for (int n = std::max(fewest, static_cast<int>(coarse / 1.08)); n <= static_cast<int>(coarse * 1.08) + 1;
+         n += step) {
+      if (n != coarse) consider(n);
     }
   }
   if (settings.rows <= 0) {

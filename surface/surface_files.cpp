@@ -89,14 +89,25 @@ uint64_t plan_facets(const Plan& plan, int segments) {
 }
 
 // Scale and, for the anuloid, the viewer's turn of -90 degrees about y,
-// which takes (x, y, z) to (-z, y, x) exactly.
+// which takes (x, y, z) to (-z, y, x) exactly. Or, for printing, upright:
+// the axis along +z with base (the lowest x, or with x_down the highest) on
+// z = 0, (x, y, z) taken to (y, z, x - base) or, turned over, to
+// (y, -z, base - x), both proper rotations, so facets keep their sense.
 struct Placement {
   float scale;
   bool turn;
+  bool upright = false;
+  bool x_down = false;
+  double base = 0.0;
 };
 
 Vec3f place(const Placement& placement, const Vec3f& p) {
   const double s = placement.scale;
+  if (placement.upright) {
+    const double up = placement.x_down ? placement.base - p.x : p.x - placement.base;
+    const double y = placement.x_down ? -static_cast<double>(p.z) : p.z;
+    return Vec3f{static_cast<float>(p.y * s), static_cast<float>(y * s), static_cast<float>(up * s)};
+  }
   if (placement.turn) {
     return Vec3f{static_cast<float>(-p.z * s), static_cast<float>(p.y * s), static_cast<float>(p.x * s)};
   }
@@ -107,13 +118,11 @@ Vec3f turn_only(const Placement& placement, const Vec3f& n) {
   return placement.turn ? Vec3f{-n.z, n.y, n.x} : n;
 }
 
-// Takes each triangle of the solid, in file order.
-typedef void (*FacetSink)(void* context, const Facet& facet);
-
 struct FacetEmitter {
   FacetSink sink;
   void* context;
   bool flip;
+  bool* collapsed;  // set when a facet has no area or a corner is not finite
   void emit(const Vec3f& a, const Vec3f& b0, const Vec3f& c0) const {
     const Vec3f& b = flip ? c0 : b0;
     const Vec3f& c = flip ? b0 : c0;
@@ -123,10 +132,12 @@ struct FacetEmitter {
                  vz = static_cast<double>(c.z) - a.z;
     double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length > 0) {
+    if (length > 0 && std::isfinite(length)) {
       nx /= length;
       ny /= length;
       nz /= length;
+    } else {
+      *collapsed = true;
     }
     Facet f;
     f.normal = Vec3f{static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz)};
@@ -165,32 +176,20 @@ std::string join_reason(const std::string& path, const std::string& reason) {
   return reason.find(path) != std::string::npos ? reason : path + ": " + reason;
 }
 
-// Where the profile meets the axis the surface closes in a fan to the axis
-// point; where it ends away from the axis a flat cap closes it; a profile
-// that comes back to its start (the anuloid) is closed by itself; samples
-// that coincide are taken once. rows and segments as the mesh builders take
-// them, every coordinate multiplied by scale; the anuloid is turned as the
-// viewer turns it. facet is called once per triangle, in file order; returns
-// the number of triangles, or false with the reason (no curve, no volume).
-// With facet null only the count is made.
-bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
-                uint64_t* facet_count, std::string* error) {
-  if (shape.kind < 1 || shape.kind > 9 || rows < 2 || segments < 3) {
-    *error = "no such surface or resolution";
-    return false;
-  }
-  Plan plan;
-  if (!plan_solid(shape, rows, &plan, error)) return false;
-  *facet_count = plan_facets(plan, segments);
-  if (!facet) return true;
+}  // namespace
 
+namespace {
+
+// The facets of the planned solid, placed; false when one collapses.
+bool emit_solid(const Plan& plan, int segments, const Placement& placement, FacetSink facet, void* context,
+                std::string* error) {
   MeshWork work;
-  if (!take_mesh_work(work, rows, segments, false)) {
+  if (!take_mesh_work(work, static_cast<int>(plan.stations.size()), segments, false)) {
     *error = "out of memory";
     return false;
   }
-  const Placement placement{static_cast<float>(scale), shape.kind == 5};
-  const FacetEmitter out{facet, context, plan.flip};
+  bool collapsed = false;
+  const FacetEmitter out{facet, context, plan.flip, &collapsed};
   const size_t columns = static_cast<size_t>(segments) + 1;
   std::vector<Vec3f> first(columns), lower(columns), upper(columns);
   const std::vector<Station>& st = plan.stations;
@@ -203,8 +202,117 @@ bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale,
   }
   if (plan.closed) emit_strip(out, segments, st.back().axis, lower, st[0].axis, first);
   release_mesh_work(work);
+  if (collapsed) {
+    *error = "collapses at this size: facets of no area";
+    return false;
+  }
   return true;
 }
+
+void ignore_facet(void*, const Facet&) {}
+
+// Where the profile meets the axis the surface closes in a fan to the axis
+// point; where it ends away from the axis a flat cap closes it; a profile
+// that comes back to its start (the anuloid) is closed by itself; samples
+// that coincide are taken once. rows and segments as the mesh builders take
+// them, every coordinate multiplied by scale; the anuloid is turned as the
+// viewer turns it. facet is called once per triangle, in file order (null:
+// only the count is made); gives the number of triangles, or false with the
+// reason (no curve, no volume).
+bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
+                uint64_t* facet_count, std::string* error) {
+  if (shape.kind < 1 || shape.kind > 9 || rows < 2 || segments < 3) {
+    *error = "no such surface or resolution";
+    return false;
+  }
+  Plan plan;
+  if (!plan_solid(shape, rows, &plan, error)) return false;
+  *facet_count = plan_facets(plan, segments);
+  const Placement placement{static_cast<float>(scale), shape.kind == 5};
+  std::string reason;
+  if (!emit_solid(plan, segments, placement, facet ? facet : ignore_facet, context, &reason)) {
+    *error = std::string(shape.name) + " " + reason;
+    return false;
+  }
+  return true;
+}
+
+// Keeps the bounding box of the facets passed on.
+struct BoxSink {
+  FacetSink facet;
+  void* context;
+  double low[3], high[3];
+};
+
+void box_facet(void* context, const Facet& f) {
+  BoxSink* box = static_cast<BoxSink*>(context);
+  for (const Vec3f& c : f.corner) {
+    const double v[3] = {c.x, c.y, c.z};
+    for (int i = 0; i < 3; ++i) {
+      box->low[i] = std::fmin(box->low[i], v[i]);
+      box->high[i] = std::fmax(box->high[i], v[i]);
+    }
+  }
+  if (box->facet) box->facet(box->context, f);
+}
+
+}  // namespace
+
+bool make_print_solid(const SurfaceShape& shape, const PrintSettings& settings, FacetSink facet, void* context,
+                      PrintedSolid* made, std::string* error) {
+  *made = PrintedSolid{};
+  if (shape.kind < 1 || shape.kind > 9) {
+    *error = "no such surface";
+    return false;
+  }
+  PrintProfile profile;
+  profile.kind = shape.kind;
+  profile.animated = shape.animated;
+  profile.phase = shape.phase;
+  std::vector<Vec3f> samples;
+  int segments = 0;
+  double scale = 0.0;
+  std::string reason;
+  if (!choose_print_sampling(profile, settings, &samples, &segments, &reason, &scale)) {
+    *error = reason.compare(0, 6, "has no") == 0 ? std::string(shape.name) + " " + reason
+                                                  : std::string("the profile of ") + shape.name + " " + reason;
+    return false;
+  }
+  Plan plan;
+  if (!plan_samples(shape, samples, &plan, error)) return false;
+  // The end with the wider footprint goes down: a cap rather than a point.
+  double x_low = INFINITY, x_high = -INFINITY;
+  for (const Station& s : plan.stations) {
+    x_low = std::fmin(x_low, s.p.x);
+    x_high = std::fmax(x_high, s.p.x);
+  }
+  double foot_low = 0.0, foot_high = 0.0;
+  for (const Station& s : plan.stations) {
+    if (s.p.x - x_low <= plan.merge) foot_low = std::fmax(foot_low, radius_of(s.p));
+    if (x_high - s.p.x <= plan.merge) foot_high = std::fmax(foot_high, radius_of(s.p));
+  }
+  Placement placement{static_cast<float>(scale), false};
+  placement.upright = true;
+  placement.x_down = foot_high > foot_low;
+  placement.base = placement.x_down ? x_high : x_low;
+  if (!(scale > 0.0) || !std::isfinite(static_cast<float>(scale)) || static_cast<float>(scale) <= 0.0f) {
+    *error = std::string(shape.name) + " collapses at this size";
+    return false;
+  }
+  BoxSink box{facet, context, {INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+  if (!emit_solid(plan, segments, placement, box_facet, &box, &reason)) {
+    *error = std::string(shape.name) + " " + reason;
+    return false;
+  }
+  made->segments = segments;
+  made->samples = samples.size();
+  made->facets = plan_facets(plan, segments);
+  made->scale = scale;
+  for (int i = 0; i < 3; ++i) made->size[i] = box.high[i] - box.low[i];
+  return true;
+}
+
+namespace {
 
 // Binary STL records go through a buffer of whole records into the file.
 struct StlSink {
@@ -241,10 +349,37 @@ void put_stl_facet(void* context, const Facet& f) {
 
 static_assert(sizeof(Vec3f) == 12, "Vec3f is three packed floats");
 
-bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
-               std::vector<UserFile*>* files, std::string* error) {
-  uint64_t count = 0;
-  if (!make_solid(shape, rows, segments, scale, nullptr, nullptr, &count, error)) return false;
+namespace {
+
+// Makes the facets of one solid into a sink; false with the reason.
+typedef bool (*SolidMaker)(const void* request, FacetSink facet, void* context, std::string* error);
+
+struct GridRequest {
+  const SurfaceShape* shape;
+  int rows, segments;
+  double scale;
+};
+
+bool make_grid_solid(const void* request, FacetSink facet, void* context, std::string* error) {
+  const GridRequest& r = *static_cast<const GridRequest*>(request);
+  uint64_t made = 0;
+  return make_solid(*r.shape, r.rows, r.segments, r.scale, facet, context, &made, error);
+}
+
+struct PrintRequest {
+  const SurfaceShape* shape;
+  const PrintSettings* settings;
+};
+
+bool make_print_facets(const void* request, FacetSink facet, void* context, std::string* error) {
+  const PrintRequest& r = *static_cast<const PrintRequest*>(request);
+  PrintedSolid made;
+  return make_print_solid(*r.shape, *r.settings, facet, context, &made, error);
+}
+
+// The facets go out a second time, after their count is known.
+bool write_stl_file(const char* header_text, uint64_t count, SolidMaker maker, const void* request,
+                    const std::string& path, std::vector<UserFile*>* files, std::string* error) {
   if (count > 0xFFFFFFFFu) {
     *error = "too many facets for an STL file";
     return false;
@@ -258,14 +393,12 @@ bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, 
   sink->failed = false;
   sink->used = 0;
   unsigned char header[84] = {};
-  std::snprintf(reinterpret_cast<char*>(header), 80, "Spindora %s, %d x %d", shape.name,
-                rows, segments);
+  std::snprintf(reinterpret_cast<char*>(header), 80, "%s", header_text);
   const uint32_t count32 = static_cast<uint32_t>(count);
   std::memcpy(header + 80, &count32, 4);
   if (!user_file_write(sink->file, header, sizeof header, &sink->error)) sink->failed = true;
-  uint64_t made = 0;
   std::string solid_error;
-  if (!sink->failed && !make_solid(shape, rows, segments, scale, put_stl_facet, sink, &made, &solid_error)) {
+  if (!sink->failed && !maker(request, put_stl_facet, sink, &solid_error)) {
     sink->failed = true;
     sink->error = solid_error;
   }
@@ -280,6 +413,28 @@ bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, 
   if (!ok) *error = join_reason(path, sink->error);
   delete sink;
   return ok;
+}
+
+}  // namespace
+
+bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
+               std::vector<UserFile*>* files, std::string* error) {
+  uint64_t count = 0;
+  if (!make_solid(shape, rows, segments, scale, nullptr, nullptr, &count, error)) return false;
+  char header[80];
+  std::snprintf(header, sizeof header, "Spindora %s, %d x %d", shape.name, rows, segments);
+  const GridRequest request{&shape, rows, segments, scale};
+  return write_stl_file(header, count, make_grid_solid, &request, path, files, error);
+}
+
+bool write_print_stl(const SurfaceShape& shape, const PrintSettings& settings, const std::string& path,
+                     std::vector<UserFile*>* files, PrintedSolid* made, std::string* error) {
+  if (!make_print_solid(shape, settings, nullptr, nullptr, made, error)) return false;
+  char header[80];
+  std::snprintf(header, sizeof header, "Spindora %s, %.6g x %.6g x %.6g mm, %zu x %d", shape.name, made->size[0],
+                made->size[1], made->size[2], made->samples - 1, made->segments);
+  const PrintRequest request{&shape, &settings};
+  return write_stl_file(header, made->facets, make_print_facets, &request, path, files, error);
 }
 
 namespace {

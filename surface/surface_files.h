@@ -11,6 +11,7 @@
 
 #include "render/rgb_image.h"
 #include "state/vec3f.h"
+#include "surface/print_plan.h"
 
 // Which surface, in which form: the profile of kind (1..9), static or at
 // the given animation phase, and its name for the files' headers and the
@@ -29,6 +30,9 @@ struct Facet {
   Vec3f corner[3];
 };
 
+// Takes the triangles of a solid one at a time, in file order.
+typedef void (*FacetSink)(void* context, const Facet& facet);
+
 // The writers leave what they wrote complete under temporary names
 // (platform/user_files.h), appended to files, for the caller to name
 // together with the rest of its files. On a failure they return false with
@@ -41,6 +45,26 @@ struct UserFile;
 // away from it, seams welded), for path.
 bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
                std::vector<UserFile*>* files, std::string* error);
+
+// The solid for printing: in millimetres, upright (the axis along +z
+// through x = y = 0, the end with the wider footprint on z = 0), sampled
+// for the settings' tolerance (surface/print_plan.h) unless they give rows
+// or segments. The outline is checked before anything is made, and every
+// facet after it is placed: false with one reason naming the surface when
+// the outline cannot bound a solid or the size collapses a facet.
+struct PrintedSolid {
+  int segments = 0;
+  size_t samples = 0;  // profile samples, rows + 1
+  uint64_t facets = 0;
+  double scale = 0.0;              // mm per model unit
+  double size[3] = {0.0, 0.0, 0.0};  // mm along x, y, z
+};
+bool make_print_solid(const SurfaceShape& shape, const PrintSettings& settings, FacetSink facet, void* context,
+                      PrintedSolid* made, std::string* error);
+// The print solid as a binary STL, left complete under its temporary name
+// in files; made says what was written.
+bool write_print_stl(const SurfaceShape& shape, const PrintSettings& settings, const std::string& path,
+                     std::vector<UserFile*>* files, PrintedSolid* made, std::string* error);
 
 // Writes the viewer's grid of (rows + 1) x (segments + 1) vertices and
 // rows x segments quads as OBJ, the material beside it and the texture as a

@@ -3,8 +3,15 @@
 // output folder; the status line says what was written or why not.
 #pragma once
 
-// The surface as the viewer shows it now (its animation phase included), at
-// the viewer's resolution; in the gallery, all nine, each in its own files.
+#include "surface/print_plan.h"
+
+// The print size and resolution of E's STL files: the start flags'
+// (--height, --scale, --tolerance, --rows, --segments), else the defaults.
+extern PrintSettings viewer_print_settings;
+
+// The surface as the viewer shows it now (its animation phase included): the
+// STL at viewer_print_settings' size, the OBJ at the viewer's resolution and
+// in its frame; in the gallery, all nine, each in its own files.
 void export_shown_surfaces();
 
 // The frame just drawn (the back buffer, before it is presented).

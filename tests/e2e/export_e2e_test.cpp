@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,6 +46,22 @@ uint32_t stl_facet_count(const std::string& path) {
   return count;
 }
 
+// The extent of the STL's corners along axis (0 x, 1 y, 2 z).
+double stl_extent(const std::string& path, int axis) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  double low = 1e300, high = -1e300;
+  for (size_t at = 84; at + 50 <= bytes.size(); at += 50) {
+    for (int corner = 0; corner < 3; ++corner) {
+      float v = 0;
+      std::memcpy(&v, bytes.data() + at + 12 + 12 * corner + 4 * axis, 4);
+      low = std::min(low, static_cast<double>(v));
+      high = std::max(high, static_cast<double>(v));
+    }
+  }
+  return high - low;
+}
+
 class ExportCommand : public ::testing::Test {
  protected:
   void SetUp() override { dir = make_temp_dir(); }
@@ -54,7 +71,8 @@ class ExportCommand : public ::testing::Test {
 
 TEST_F(ExportCommand, WritesTheFileWithoutADisplay) {
   std::string output;
-  ASSERT_EQ(0, run_without_display({"--export", dir + "/cone.stl", "--surface", "2"}, source_dir(), &output))
+  ASSERT_EQ(0, run_without_display({"--export", dir + "/cone.stl", "--surface", "2", "--rows", "20", "--segments", "40"},
+                                   source_dir(), &output))
       << output;
   // The viewer's 20 x 40: a fan to the apex and a flat cap of 40 each, and
   // 19 strips of 80 triangles.
@@ -82,10 +100,13 @@ TEST_F(ExportCommand, ACurveFileGivesSurfaceNineItsProfile) {
   // A bowl: from the axis up and out, ending away from the axis (a cap).
   std::ofstream(dir + "/bowl.spdcurve") << "spindora-curve 1\nbezier\n100 0\n100 500\n700 500\n700 300\n";
   std::string output;
-  ASSERT_EQ(0, run_without_display({"--export", dir + "/bowl.stl", "--curve", dir + "/bowl.spdcurve"}, source_dir(),
+  ASSERT_EQ(0, run_without_display({"--export", dir + "/bowl.stl", "--curve", dir + "/bowl.spdcurve", "--rows", "20",
+                                    "--segments", "40"},
+                                   source_dir(), &output))
+      << output;
+  ASSERT_EQ(0, run_without_display({"--export", dir + "/arch.stl", "--rows", "20", "--segments", "40"}, source_dir(),
                                    &output))
       << output;
-  ASSERT_EQ(0, run_without_display({"--export", dir + "/arch.stl"}, source_dir(), &output)) << output;
   // The default arch meets the axis at both ends: two fans and 18 strips.
   // The bowl starts on the axis and ends in a cap: one strip more.
   EXPECT_EQ(stl_facet_count(dir + "/arch.stl"), 40u + 18u * 80u + 40u);
@@ -136,10 +157,12 @@ TEST_F(ExportCommand, ErrorsNameTheArgumentOrFileAndLeaveNothingBehind) {
 // The viewer with an output folder of its own.
 class Keeping : public ::testing::Test {
  protected:
+  virtual std::vector<std::string> start_flags() const { return {}; }
   void SetUp() override {
     ASSERT_TRUE(x.ok());
     out = make_temp_dir();
-    app.reset(new App(x.name(), source_dir(), {{"SPINDORA_OUTPUT_DIR", out + "/made"}}));
+    app.reset(new App(x.name(), source_dir(), {{"SPINDORA_OUTPUT_DIR", out + "/made"}}, spindora_binary(),
+                      start_flags()));
     ASSERT_NE(start_windowed(x, *app), 0u) << app->output();
     ASSERT_TRUE(app->wait_frames(5));
   }
@@ -191,11 +214,67 @@ TEST_F(Keeping, EWritesTheShownSurfaceAndSaysSo) {
   app->wait_frames(3);
   EXPECT_GT(status_pixels(x.screenshot(0, 0, 800, 600)), 100) << "no status line";
 
-  // The animated cone as it stood: still one closed solid of 1600 facets.
+  // The animated cone as it stood, at the default print size: the line
+  // says its size and facets, and the file has them.
   std::string stl_path;
   for (const std::string& name : names)
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".stl") == 0) stl_path = out + "/made/" + name;
-  EXPECT_EQ(1600u, stl_facet_count(stl_path));
+  const std::string said = app->output();
+  const size_t facets_at = said.find(" facets)");
+  ASSERT_NE(std::string::npos, facets_at) << said;
+  const size_t number_at = said.rfind(' ', facets_at - 1) + 1;
+  EXPECT_EQ(std::to_string(stl_facet_count(stl_path)), said.substr(number_at, facets_at - number_at)) << said;
+  EXPECT_NE(std::string::npos, said.find(" x 40 mm, ")) << said;
+  EXPECT_NEAR(40.0, stl_extent(stl_path, 2), 1e-4);
+}
+
+// The viewer started with a print size: E's STL has it.
+class KeepingAtASize : public Keeping {
+ protected:
+  std::vector<std::string> start_flags() const override { return {"--height", "80", "--segments", "24"}; }
+};
+
+TEST_F(KeepingAtASize, EWritesTheSTLAtTheStartFlagsSize) {
+  press(x, *app, "3");
+  app->wait_frames(3);
+  press(x, *app, "e");
+  const std::set<std::string> names = wait_for_files(4);
+  ASSERT_EQ(4u, names.size()) << app->output();
+  EXPECT_TRUE(wait_until([&] { return app->output().find(" x 80 mm, ") != std::string::npos; }, 30))
+      << app->output();
+  for (const std::string& name : names) {
+    if (name.compare(name.size() - 4, 4, ".stl") != 0) continue;
+    EXPECT_NEAR(80.0, stl_extent(out + "/made/" + name, 2), 1e-4);
+    EXPECT_NEAR(80.0, stl_extent(out + "/made/" + name, 0), 0.2);  // a ball of 24 segments
+    EXPECT_EQ(0u, stl_facet_count(out + "/made/" + name) % 24u);
+  }
+}
+
+// The viewer started with a curve that crosses itself: it is shown, but E
+// refuses to make a solid of it, says why and writes nothing.
+class KeepingACrossingCurve : public Keeping {
+ protected:
+  std::vector<std::string> start_flags() const override {
+    const std::string path = out + "/crossing.spdcurve";
+    std::ofstream(path) << "spindora-curve 1\nbezier\n160 60\n799 599\n0 599\n640 60\n";
+    return {path};
+  }
+};
+
+TEST_F(KeepingACrossingCurve, ERefusesTheOutlineAndSaysWhy) {
+  app->wait_frames(3);
+  press(x, *app, "e");
+  EXPECT_TRUE(wait_until(
+      [&] {
+        return app->output().find("E: not exported: the profile of rotated Bezier curve crosses itself") !=
+               std::string::npos;
+      },
+      30))
+      << app->output();
+  app->wait_frames(3);
+  EXPECT_GT(status_pixels(x.screenshot(0, 0, 800, 600)), 100) << "no status line";
+  EXPECT_TRUE(!fs::exists(out + "/made") || listing(out + "/made").empty());
+  EXPECT_TRUE(app->running());
 }
 
 TEST_F(Keeping, EInTheGalleryWritesAllNine) {

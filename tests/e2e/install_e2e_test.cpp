@@ -81,3 +81,29 @@ TEST(Install, TheLauncherOpensACurveFileNamedRelativeToTheCaller) {
   EXPECT_EQ(app.exit_code(), 0) << app.output();
   std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());
 }
+
+// Exports from any folder: the launcher passes the size options' values on
+// as numbers, and the installed program run without the launcher (as a
+// shortcut would) finds the OBJ's texture in the installed data folder.
+TEST(Install, ExportsWorkFromAnyFolder) {
+  std::string prefix = make_temp_dir();
+  std::string command = "cmake --install '" + build_dir() + "' --prefix '" + prefix + "' > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string elsewhere = make_temp_dir();
+  {
+    App app("", elsewhere, {}, prefix + "/bin/spindora",
+            {"--export", "ball.stl", "--surface", "3", "--height", "80", "--tolerance", "0.1"});
+    ASSERT_TRUE(app.wait_exit(120));
+    EXPECT_EQ(app.exit_code(), 0) << app.output();
+  }
+  {
+    App app("", elsewhere, {}, prefix + "/lib/spindora/spindora", {"--export", "ball.obj", "--surface", "3"});
+    ASSERT_TRUE(app.wait_exit(120));
+    EXPECT_EQ(app.exit_code(), 0) << app.output();
+  }
+  for (const char* name : {"/ball.stl", "/ball.obj", "/ball.mtl", "/ball.png"}) {
+    struct stat info;
+    EXPECT_EQ(stat((elsewhere + name).c_str(), &info), 0) << name;
+  }
+  std::system(("rm -rf '" + prefix + "' '" + elsewhere + "'").c_str());
+}

@@ -43,6 +43,14 @@ TEST(CommandLine, FormsAndDefaults) {
   EXPECT_EQ(2.5, c.scale);
   EXPECT_EQ("c.spdcurve", c.curve_path);
 
+  // The print size, for an export or for the viewer's E.
+  ASSERT_TRUE(parse({"--height", "80", "--tolerance", "0.01"}, &c, &error)) << error;
+  EXPECT_EQ(CommandMode::view, c.mode);
+  EXPECT_TRUE(c.height_given);
+  EXPECT_EQ(80.0, c.height);
+  EXPECT_EQ(0.01, c.tolerance);
+  EXPECT_FALSE(c.scale_given || c.rows_given || c.segments_given);
+
   ASSERT_TRUE(parse({"--surface", "3", "--help"}, &c, &error));
   EXPECT_EQ(CommandMode::help, c.mode);
   ASSERT_TRUE(parse({"--export", "a.stl", "--version"}, &c, &error));
@@ -76,7 +84,13 @@ TEST(CommandLine, WrongArgumentsAreNamed) {
       {{"--export", "a.stl", "--surface", "3", "--curve", "c.spdcurve"},
        "--curve: only surface 9 takes a curve (--surface 3 given)"},
       {{"--export", "a.stl", "c.spdcurve"}, "c.spdcurve: a curve file for an export goes after --curve"},
-      {{"--rows", "30"}, "--rows: needs --export PATH"},
+      {{"--surface", "3"}, "--surface: needs --export PATH"},
+      {{"--export", "a.stl", "--height", "40", "--scale", "2"},
+       "--scale and --height: give one of them (--scale is mm per model unit, --height the size)"},
+      {{"--scale", "2", "--height", "40"},
+       "--scale and --height: give one of them (--scale is mm per model unit, --height the size)"},
+      {{"--height", "0"}, "--height 0: not a length in mm above 0 and at most 1000000"},
+      {{"--tolerance", "-0.1"}, "--tolerance -0.1: not a length in mm above 0 and at most 1000"},
       {{"a.spdcurve", "b.spdcurve"}, "b.spdcurve: only one curve file can be opened"},
   };
   for (const Case& c : cases) {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <cstdlib>
@@ -1272,6 +1274,21 @@ TEST_F(Wine, TheProgramFindsItsDataBesideItFromAnotherFolder) {
   run("rm -rf '" + unpacked + "' '" + elsewhere + "'");
 }
 
+std::set<std::string> listing(const std::string& dir);
+
+// An OBJ exported from another folder takes its texture from the data
+// beside the program, as a shortcut that starts in Documents would need.
+TEST_F(Wine, AnObjExportFromAnotherFolderFindsTheTextureBesideTheProgram) {
+  std::string unpacked = make_temp_dir();
+  ASSERT_EQ(run("unzip -q '" + std::string(SPINDORA_WINDOWS_ZIP) + "' -d '" + unpacked + "'"), 0);
+  std::string elsewhere = make_temp_dir();
+  start(1024, 768, elsewhere, unpacked + "/spindora/spindora.exe", {"--export", "ball.obj", "--surface", "3"});
+  ASSERT_TRUE(app->wait_exit());
+  EXPECT_EQ(app->exit_code(), 0) << app->output();
+  EXPECT_EQ((std::set<std::string>{"ball.obj", "ball.mtl", "ball.png"}), listing(elsewhere)) << app->output();
+  run("rm -rf '" + unpacked + "' '" + elsewhere + "'");
+}
+
 TEST_F(Wine, AStartThatFindsNoDataSaysWhereItLooked) {
   std::string empty = make_temp_dir();
   start(1024, 768, empty);
@@ -1297,7 +1314,7 @@ std::set<std::string> listing(const std::string& dir) {
 // path), each file under a fresh name; the picture is the window's.
 TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
   const std::string made = make_temp_dir() + "/made";
-  start(1024, 768, source_dir(), win32_binary(), {}, {{"SPINDORA_OUTPUT_DIR", "Z:" + made}});
+  start(1024, 768, source_dir(), win32_binary(), {"--height", "80"}, {{"SPINDORA_OUTPUT_DIR", "Z:" + made}});
   ASSERT_NE(start_windowed(), 0u) << app->output();
   hold("a");  // a still picture
   x->key_down("2");
@@ -1313,10 +1330,27 @@ TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
     }
     EXPECT_EQ(1, found) << extension;
   }
-  // The cone's solid: 40 + 19 x 80 + 40 facets of 50 bytes after the header.
+  // The cone's solid at the start flag's height: its facets of 50 bytes
+  // after the header, 80 mm from the lowest corner to the highest.
   for (const std::string& name : names) {
     if (name.substr(name.size() - 4) == ".stl") {
-      EXPECT_EQ(84u + 50u * 1600u, std::filesystem::file_size(made + "/" + name));
+      std::ifstream in(made + "/" + name, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ASSERT_GT(bytes.size(), 84u);
+      uint32_t count = 0;
+      std::memcpy(&count, bytes.data() + 80, 4);
+      EXPECT_EQ(84u + 50u * count, bytes.size());
+      float low = 1e30f, high = -1e30f;
+      for (size_t at = 84; at + 50 <= bytes.size(); at += 50) {
+        for (int corner = 0; corner < 3; ++corner) {
+          float z = 0;
+          std::memcpy(&z, bytes.data() + at + 12 + 12 * corner + 8, 4);
+          low = std::min(low, z);
+          high = std::max(high, z);
+        }
+      }
+      EXPECT_EQ(0.0f, low);
+      EXPECT_NEAR(80.0f, high, 1e-4f);
     }
   }
 
