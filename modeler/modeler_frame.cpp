@@ -112,7 +112,9 @@ void print_overlay_texts() {
     print_in_place(15, 9, "right mouse button - end of creating curves", 1);
   }
   // With the font texture still on: glyphs, not filled cells.
-  if (const char* status = current_status_line()) print_in_place(0, status_line_row, status, 0);
+  if (const char* status = current_status_line()) {
+    print_in_place(0, bottom_text_row(), fit_status_line(status, text_columns()).c_str(), 0);
+  }
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -149,7 +151,7 @@ void draw_modeler_frame() {
   platform_get_cursor(&client_x, &client_y);
   int x = 0;
   int y = 0;
-  client_to_screen_point(client_x, client_y, view_width, view_height, &x, &y);
+  pointer_to_screen_point(client_x, client_y, &x, &y);
   cursor_pos[0] = x;
   cursor_pos[1] = y;
 

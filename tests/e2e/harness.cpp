@@ -785,6 +785,10 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("SPINDORA_FRAME_COUNTER", counter_path_.c_str(), 1);
     if (!output_dir_.empty()) setenv("SPINDORA_OUTPUT_DIR", output_dir_.c_str(), 1);
+    // Frames unpaced, as fast as the machine allows: the tests count frames
+    // and CPU time of the program itself. A test of the display's pacing
+    // names the variable in env (empty: the program's default).
+    setenv("SPINDORA_SWAP_INTERVAL", "0", 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -160,7 +160,9 @@ class App {
   // display "" runs it with no DISPLAY at all. A program given by name
   // alone is looked up on PATH; args follow it on the command line. Unless
   // env names SPINDORA_OUTPUT_DIR, what the program saves goes to a fresh
-  // folder of its own (output_dir()), removed with the App.
+  // folder of its own (output_dir()), removed with the App. Unless env names
+  // SPINDORA_SWAP_INTERVAL, it is 0: frames unpaced, as the tests that count
+  // frames and measure the program's speed need.
   App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {},
       const std::string& program = spindora_binary(), const std::vector<std::string>& args = {});
   ~App();

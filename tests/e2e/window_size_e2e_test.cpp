@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -183,8 +184,8 @@ TEST_F(WindowSize, ADisplayOfFactorTwoOpensTheWindowTwiceAsLargeWithTextAndModel
   expect_clicks_under_the_pointer("factor 2");
 }
 
-// Where the factor comes from, and its bound: GDK_SCALE first, then
-// Xft.dpi, and never a window larger than the screen.
+// Where the scale comes from, and its bound: GDK_SCALE first, then
+// Xft.dpi, in quarter steps, and never a window larger than the screen.
 TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen) {
   struct Case {
     const char* what;
@@ -196,8 +197,10 @@ TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen
   const Case cases[] = {
       {"GDK_SCALE=2", 1800, 1400, "", "2", 1600, 1200},
       {"GDK_SCALE=1 over Xft.dpi 192", 1800, 1400, "Xft.dpi:\t192\n", "1", 800, 600},
-      {"Xft.dpi 144", 1800, 1400, "Xft.dpi:\t144\n", "", 800, 600},
-      {"Xft.dpi 192 on a screen too small for twice", 1024, 768, "Xft.dpi:\t192\n", "", 800, 600},
+      {"Xft.dpi 144", 1800, 1400, "Xft.dpi:\t144\n", "", 1200, 900},
+      {"Xft.dpi 120", 1800, 1400, "Xft.dpi:\t120\n", "", 1000, 750},
+      {"GDK_SCALE=1.5", 1800, 1400, "", "1.5", 1200, 900},
+      {"Xft.dpi 192 on a screen too small for twice", 1024, 768, "Xft.dpi:\t192\n", "", 1000, 750},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,6 +209,90 @@ TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen
     start(c.screen_width, c.screen_height, false, {}, c.resources, env);
     EXPECT_EQ(client.width, c.width);
     EXPECT_EQ(client.height, c.height);
+    TearDown();
+  }
+}
+
+// The modeler's help over its black plane (held H), as drawn at a text
+// factor: rows 3 to 9 from column 10 on, x 100 to 660 and y 48 to 160 of
+// the 800 x 600 screen, times the factor. The pointer stands far below, so
+// that the cross is elsewhere.
+Screenshot help_text(XServer& x, App& app, const TopWindow& client, int factor) {
+  enter_modeler(x, app);
+  x.move_pointer(client.x + client.width - 60, client.y + client.height - 60);
+  app.wait_frames(3);
+  x.key_down("h");
+  app.wait_frames(4);
+  Screenshot shot = x.screenshot(client.x + 100 * factor, client.y + 48 * factor, 560 * factor, 112 * factor);
+  x.key_up("h");
+  app.wait_frames(2);
+  press(x, app, "k");
+  return shot;
+}
+
+// How a picture of text compares with the 1x text magnified by a whole
+// factor, nearest: the share of text pixels (lit in either) within 8 levels
+// in every channel, and the share of the text's pixels at full brightness.
+struct Sharpness {
+  double matching = 0, full = 0;
+  int text_pixels = 0;
+};
+Sharpness compare_with_doubled(const Screenshot& shot, const Screenshot& one, int factor) {
+  Sharpness out;
+  int matching = 0, full = 0, lit_count = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgb a = shot.at(x, y);
+      const Rgb b = one.at(x / factor, y / factor);
+      const bool lit_a = a.r + a.g + a.b > 24, lit_b = b.r + b.g + b.b > 24;
+      if (!lit_a && !lit_b) continue;
+      ++out.text_pixels;
+      if (std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8) ++matching;
+      if (lit_a) {
+        ++lit_count;
+        if (a.r > 240 && a.g > 240 && a.b > 240) ++full;
+      }
+    }
+  }
+  out.matching = out.text_pixels ? 100.0 * matching / out.text_pixels : 0;
+  out.full = lit_count ? 100.0 * full / lit_count : 0;
+  return out;
+}
+
+// At a whole factor of 2 (GDK_SCALE=2, or Xft.dpi 192) the text is the 1x
+// text with every pixel doubled, as sharp; at 144 dpi the window is
+// 1200 x 900 and the text stays 1x, as sharp as in an 800 x 600 window.
+TEST_F(WindowSize, TextAtAWholeFactorIsTheDesignedTextMagnifiedSharplyAndAFractionalScaleKeepsItAtOne) {
+  start(1800, 1400, false);
+  const Screenshot one = help_text(*x, *app, client, 1);
+  const Sharpness reference = compare_with_doubled(one, one, 1);
+  ASSERT_GT(reference.text_pixels, 3000) << "no help text at 96 dpi";
+  TearDown();
+
+  struct Case {
+    const char* what;
+    const char* resources;
+    const char* gdk_scale;
+    int width, height, factor;
+  };
+  const Case cases[] = {
+      {"GDK_SCALE=2", "", "2", 1600, 1200, 2},
+      {"Xft.dpi 192", "Xft.dpi:\t192\n", "", 1600, 1200, 2},
+      {"Xft.dpi 144", "Xft.dpi:\t144\n", "", 1200, 900, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> env;
+    if (c.gdk_scale[0]) env["GDK_SCALE"] = c.gdk_scale;
+    start(1800, 1400, false, {}, c.resources, env);
+    EXPECT_EQ(client.width, c.width);
+    EXPECT_EQ(client.height, c.height);
+    const Sharpness seen = compare_with_doubled(help_text(*x, *app, client, c.factor), one, c.factor);
+    std::printf("[ figure ] help text at %s: %.2f %% of %d text pixels as the 1x text magnified %d times (nearest), "
+                "%.1f %% at full brightness (1x: %.1f %%)\n",
+                c.what, seen.matching, seen.text_pixels, c.factor, seen.full, reference.full);
+    EXPECT_GE(seen.matching, 99.0);
+    EXPECT_GT(seen.text_pixels, reference.text_pixels * c.factor * c.factor * 9 / 10);
     TearDown();
   }
 }
