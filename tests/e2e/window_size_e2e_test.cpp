@@ -213,6 +213,66 @@ TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen
   }
 }
 
+// The share of the text pixels (lit in either) of two pictures of a text
+// row that agree within 8 levels in every channel.
+double text_agreement(const Screenshot& a, const Screenshot& b) {
+  int text_pixels = 0, agreeing = 0;
+  for (int y = 0; y < std::min(a.height, b.height); ++y) {
+    for (int x = 0; x < std::min(a.width, b.width); ++x) {
+      const Rgb p = a.at(x, y), q = b.at(x, y);
+      if (p.r + p.g + p.b <= 24 && q.r + q.g + q.b <= 24) continue;
+      ++text_pixels;
+      if (std::abs(p.r - q.r) <= 8 && std::abs(p.g - q.g) <= 8 && std::abs(p.b - q.b) <= 8) ++agreeing;
+    }
+  }
+  return text_pixels ? 100.0 * agreeing / text_pixels : 0;
+}
+
+// F12 in a window of 1100 x 560 whose output folder has a long path: the
+// status line is on the window's bottom text row (544 to 559, not the
+// designed 576, which is outside) and fills the row's 99 characters: the
+// sentence with the file name whole, then the path's start, "..." and its
+// end, with its last folder whole.
+TEST_F(WindowSize, TheStatusLineUsesTheWholeWidthOnTheBottomRowAndKeepsTheFileName) {
+  const std::string base = make_temp_dir();
+  const std::string folder = base + "/pictures-of-surfaces-of-revolution/made-on-the-second-of-january/Spindora-output";
+  start(1400, 1100, true, {}, "", {{"SPINDORA_OUTPUT_DIR", folder}});
+  x->resize_window(window, 1100, 560);
+  ASSERT_TRUE(wait_for_size([](const TopWindow& w) { return w.width == 1100 && w.height == 560; }));
+  press(*x, *app, "1");  // the cylinder alone, in the middle: black behind the bottom row
+  press(*x, *app, "F12");
+  ASSERT_TRUE(wait_until([&] { return !files_in(folder, ".png").empty(); }, 30)) << app->output();
+  const std::vector<std::string> pictures = files_in(folder, ".png");
+  const std::string name = pictures[0].substr(pictures[0].find_last_of('/') + 1);
+  const std::string sentence = "saved " + name + " in ";
+  app->wait_frames(3);
+  const Screenshot row = x->screenshot(client.x, client.y + 544, 1100, 16);
+  const Screenshot above = x->screenshot(client.x, client.y + 528, 1100, 16);
+  // Which split of the folder the row shows: the best of every head and tail
+  // that fill the row.
+  const size_t columns = 99;
+  ASSERT_GT(sentence.size() + folder.size(), columns) << "the path is too short to need cutting";
+  const size_t keep = columns - sentence.size() - 3;
+  double best = 0;
+  std::string best_text;
+  for (size_t head = 0; head <= keep; ++head) {
+    const std::string text = sentence + folder.substr(0, head) + "..." + folder.substr(folder.size() - (keep - head));
+    const double agreement = text_agreement(row, font_text(text, 1100));
+    if (agreement > best) {
+      best = agreement;
+      best_text = text;
+    }
+  }
+  std::printf("[ figure ] bottom row of 1100 x 560: %.2f %% of its text pixels as \"%s\"\n", best, best_text.c_str());
+  ASSERT_GE(best, 99.0) << "the bottom row does not show the sentence, the path's start, ... and its end";
+  const std::string last_folder = folder.substr(folder.find_last_of('/'));
+  EXPECT_EQ(best_text.substr(best_text.size() - last_folder.size()), last_folder);
+  EXPECT_NE(best_text.find("..."), std::string::npos);
+  EXPECT_LT(above.count(0, 0, 1100, 16, text), 20) << "the status line is not on the bottom row alone";
+  std::string remove = "rm -rf '" + base + "'";
+  EXPECT_EQ(std::system(remove.c_str()), 0);
+}
+
 // The modeler's help over its black plane (held H), as drawn at a text
 // factor: rows 3 to 9 from column 10 on, x 100 to 660 and y 48 to 160 of
 // the 800 x 600 screen, times the factor. The pointer stands far below, so
