@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/e2e/harness.h"
 
@@ -55,3 +56,33 @@ inline Box bounds(const Screenshot& s, bool (*pred)(Rgb)) {
       }
   return b;
 }
+
+// How a picture of text compares with the 1x text magnified by a whole
+// factor, nearest: the share of text pixels (lit in either) within 8 levels
+// in every channel, and the share of the text's pixels at full brightness.
+struct Sharpness {
+  double matching = 0, full = 0;
+  int text_pixels = 0;
+};
+inline Sharpness compare_with_magnified(const Screenshot& shot, const Screenshot& one, int factor) {
+  Sharpness out;
+  int matching = 0, full = 0, lit_count = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgb a = shot.at(x, y);
+      const Rgb b = one.at(x / factor, y / factor);
+      const bool lit_a = a.r + a.g + a.b > 24, lit_b = b.r + b.g + b.b > 24;
+      if (!lit_a && !lit_b) continue;
+      ++out.text_pixels;
+      if (std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8) ++matching;
+      if (lit_a) {
+        ++lit_count;
+        if (a.r > 240 && a.g > 240 && a.b > 240) ++full;
+      }
+    }
+  }
+  out.matching = out.text_pixels ? 100.0 * matching / out.text_pixels : 0;
+  out.full = lit_count ? 100.0 * full / lit_count : 0;
+  return out;
+}
+

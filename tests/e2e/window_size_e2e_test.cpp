@@ -213,21 +213,6 @@ TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen
   }
 }
 
-// The share of the text pixels (lit in either) of two pictures of a text
-// row that agree within 8 levels in every channel.
-double text_agreement(const Screenshot& a, const Screenshot& b) {
-  int text_pixels = 0, agreeing = 0;
-  for (int y = 0; y < std::min(a.height, b.height); ++y) {
-    for (int x = 0; x < std::min(a.width, b.width); ++x) {
-      const Rgb p = a.at(x, y), q = b.at(x, y);
-      if (p.r + p.g + p.b <= 24 && q.r + q.g + q.b <= 24) continue;
-      ++text_pixels;
-      if (std::abs(p.r - q.r) <= 8 && std::abs(p.g - q.g) <= 8 && std::abs(p.b - q.b) <= 8) ++agreeing;
-    }
-  }
-  return text_pixels ? 100.0 * agreeing / text_pixels : 0;
-}
-
 // F12 in a window of 1100 x 560 whose output folder has a long path: the
 // status line is on the window's bottom text row (544 to 559, not the
 // designed 576, which is outside) and fills the row's 99 characters: the
@@ -257,7 +242,7 @@ TEST_F(WindowSize, TheStatusLineUsesTheWholeWidthOnTheBottomRowAndKeepsTheFileNa
   std::string best_text;
   for (size_t head = 0; head <= keep; ++head) {
     const std::string text = sentence + folder.substr(0, head) + "..." + folder.substr(folder.size() - (keep - head));
-    const double agreement = text_agreement(row, font_text(text, 1100));
+    const double agreement = compare_with_magnified(row, font_text(text, 1100), 1).matching;
     if (agreement > best) {
       best = agreement;
       best_text = text;
@@ -290,42 +275,13 @@ Screenshot help_text(XServer& x, App& app, const TopWindow& client, int factor) 
   return shot;
 }
 
-// How a picture of text compares with the 1x text magnified by a whole
-// factor, nearest: the share of text pixels (lit in either) within 8 levels
-// in every channel, and the share of the text's pixels at full brightness.
-struct Sharpness {
-  double matching = 0, full = 0;
-  int text_pixels = 0;
-};
-Sharpness compare_with_doubled(const Screenshot& shot, const Screenshot& one, int factor) {
-  Sharpness out;
-  int matching = 0, full = 0, lit_count = 0;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgb a = shot.at(x, y);
-      const Rgb b = one.at(x / factor, y / factor);
-      const bool lit_a = a.r + a.g + a.b > 24, lit_b = b.r + b.g + b.b > 24;
-      if (!lit_a && !lit_b) continue;
-      ++out.text_pixels;
-      if (std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8) ++matching;
-      if (lit_a) {
-        ++lit_count;
-        if (a.r > 240 && a.g > 240 && a.b > 240) ++full;
-      }
-    }
-  }
-  out.matching = out.text_pixels ? 100.0 * matching / out.text_pixels : 0;
-  out.full = lit_count ? 100.0 * full / lit_count : 0;
-  return out;
-}
-
 // At a whole factor of 2 (GDK_SCALE=2, or Xft.dpi 192) the text is the 1x
 // text with every pixel doubled, as sharp; at 144 dpi the window is
 // 1200 x 900 and the text stays 1x, as sharp as in an 800 x 600 window.
 TEST_F(WindowSize, TextAtAWholeFactorIsTheDesignedTextMagnifiedSharplyAndAFractionalScaleKeepsItAtOne) {
   start(1800, 1400, false);
   const Screenshot one = help_text(*x, *app, client, 1);
-  const Sharpness reference = compare_with_doubled(one, one, 1);
+  const Sharpness reference = compare_with_magnified(one, one, 1);
   ASSERT_GT(reference.text_pixels, 3000) << "no help text at 96 dpi";
   TearDown();
 
@@ -347,7 +303,7 @@ TEST_F(WindowSize, TextAtAWholeFactorIsTheDesignedTextMagnifiedSharplyAndAFracti
     start(1800, 1400, false, {}, c.resources, env);
     EXPECT_EQ(client.width, c.width);
     EXPECT_EQ(client.height, c.height);
-    const Sharpness seen = compare_with_doubled(help_text(*x, *app, client, c.factor), one, c.factor);
+    const Sharpness seen = compare_with_magnified(help_text(*x, *app, client, c.factor), one, c.factor);
     std::printf("[ figure ] help text at %s: %.2f %% of %d text pixels as the 1x text magnified %d times (nearest), "
                 "%.1f %% at full brightness (1x: %.1f %%)\n",
                 c.what, seen.matching, seen.text_pixels, c.factor, seen.full, reference.full);
