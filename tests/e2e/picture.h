@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <cstdlib>
 
 #include "tests/e2e/harness.h"
@@ -86,3 +87,25 @@ inline Sharpness compare_with_magnified(const Screenshot& shot, const Screenshot
   return out;
 }
 
+
+// A status line whose path had to be cut to fit a row of `columns`
+// characters: which reading of "sentence + the path's start + ... + its
+// end", filling the row, the row's picture shows best (the share of its text
+// pixels that agree with that text drawn from the font), every split of
+// the path tried. "" and 0 when the whole text would have fitted.
+struct CutReading {
+  std::string text;
+  double agreement = 0;
+};
+inline CutReading read_cut_status_line(const Screenshot& row, const std::string& sentence, const std::string& path,
+                                       size_t columns) {
+  CutReading best;
+  if (sentence.size() + path.size() <= columns || sentence.size() + 3 > columns) return best;
+  const size_t keep = columns - sentence.size() - 3;
+  for (size_t head = 0; head <= keep; ++head) {
+    const std::string text = sentence + path.substr(0, head) + "..." + path.substr(path.size() - (keep - head));
+    const double agreement = compare_with_magnified(row, font_text(text, row.width), 1).matching;
+    if (agreement > best.agreement) best = CutReading{text, agreement};
+  }
+  return best;
+}

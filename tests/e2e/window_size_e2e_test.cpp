@@ -233,21 +233,11 @@ TEST_F(WindowSize, TheStatusLineUsesTheWholeWidthOnTheBottomRowAndKeepsTheFileNa
   app->wait_frames(3);
   const Screenshot row = x->screenshot(client.x, client.y + 544, 1100, 16);
   const Screenshot above = x->screenshot(client.x, client.y + 528, 1100, 16);
-  // Which split of the folder the row shows: the best of every head and tail
-  // that fill the row.
   const size_t columns = 99;
   ASSERT_GT(sentence.size() + folder.size(), columns) << "the path is too short to need cutting";
-  const size_t keep = columns - sentence.size() - 3;
-  double best = 0;
-  std::string best_text;
-  for (size_t head = 0; head <= keep; ++head) {
-    const std::string text = sentence + folder.substr(0, head) + "..." + folder.substr(folder.size() - (keep - head));
-    const double agreement = compare_with_magnified(row, font_text(text, 1100), 1).matching;
-    if (agreement > best) {
-      best = agreement;
-      best_text = text;
-    }
-  }
+  const CutReading seen = read_cut_status_line(row, sentence, folder, columns);
+  const double best = seen.agreement;
+  const std::string& best_text = seen.text;
   std::printf("[ figure ] bottom row of 1100 x 560: %.2f %% of its text pixels as \"%s\"\n", best, best_text.c_str());
   ASSERT_GE(best, 99.0) << "the bottom row does not show the sentence, the path's start, ... and its end";
   const std::string last_folder = folder.substr(folder.find_last_of('/'));
