@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/picture.h"
@@ -23,6 +25,27 @@ namespace {
 
 const char* const socket_name = "spindora-wayland";
 const char* const compositor_name = "Weston Compositor - screen0";
+
+// The centre of the modeler's cross on its black plane: the middle of the
+// first run of ten or more white pixels in a row below the top text row.
+bool find_cross(const Screenshot& s, int top, int* cx, int* cy) {
+  for (int y = top; y < s.height; ++y) {
+    int run = 0;
+    for (int px = 0; px <= s.width; ++px) {
+      if (px < s.width && white(s.at(px, y))) {
+        ++run;
+        continue;
+      }
+      if (run >= 10) {
+        *cx = px - run + run / 2;
+        *cy = y;
+        return true;
+      }
+      run = 0;
+    }
+  }
+  return false;
+}
 
 class Wayland : public ::testing::Test {
  protected:
@@ -83,6 +106,57 @@ class Wayland : public ::testing::Test {
         },
         30);
     return last;
+  }
+  // In the modeler, on a width x height picture whose cross has arms of
+  // arm pixels: where the compositor's pointer stands against the X pointer
+  // (the cross after a move to the middle), then a click with the cross on
+  // each corner; the control polygon's corners must stand under the clicks.
+  void click_corners_under_the_pointer(int width, int height, int arm, const std::vector<std::array<int, 2>>& corners,
+                                       int* offset_x, int* offset_y) {
+    ASSERT_TRUE(wait_until(
+        [&] {
+          x.move_pointer(width + 100, height + 100);
+          x.move_pointer(width / 2, height / 2);
+          app->wait_frames(2);
+          // The compositor passes the motion on in its own time: the cross
+          // must stand still over a few frames to be where the pointer is.
+          int cx = 0, cy = 0, later_x = 0, later_y = 0;
+          if (!find_cross(x.screenshot(0, 0, width, height), 40, &cx, &cy)) return false;
+          app->wait_frames(5);
+          if (!find_cross(x.screenshot(0, 0, width, height), 40, &later_x, &later_y)) return false;
+          if (later_x != cx || later_y != cy) return false;
+          *offset_x = width / 2 - cx;
+          *offset_y = height / 2 - cy;
+          return true;
+        },
+        30))
+        << "no cross in the modeler";
+    const int side = 2 * arm + 5;
+    for (const auto& c : corners) {
+      x.move_pointer(c[0] + *offset_x, c[1] + *offset_y);
+      EXPECT_TRUE(wait_until(
+          [&] {
+            // Both arms of the cross through the point; the curve drawn
+            // after a click crosses elsewhere.
+            const Screenshot around = x.screenshot(c[0] - arm - 2, c[1] - arm - 2, side, side);
+            return around.count(0, arm, side, 5, white) > 3 * arm / 2 &&
+                   around.count(arm, 0, 5, side, white) > 3 * arm / 2;
+          },
+          30))
+          << "the cross never came to " << c[0] << "," << c[1];
+      press_button(x, *app, 1);
+    }
+    x.move_pointer(width / 2 + *offset_x, height / 2 + *offset_y);
+    auto corners_drawn = [&](const Screenshot& s) {
+      for (const auto& c : corners)
+        if (s.count(c[0] - 3, c[1] - 3, 7, 7, blue) == 0) return false;
+      return true;
+    };
+    wait_until([&] { return corners_drawn(x.screenshot(0, 0, width, height)); }, 30);
+    const Screenshot s = x.screenshot(0, 0, width, height);
+    for (const auto& c : corners) {
+      EXPECT_GT(s.count(c[0] - 3, c[1] - 3, 7, 7, blue), 0) << "no corner under the click at " << c[0] << "," << c[1];
+    }
   }
   XServer x{1800, 1400};
   std::string runtime;
@@ -197,27 +271,6 @@ TEST_F(Wayland, TheProgramRunsNativelyGalleryKeysLookModelerAndEsc) {
   EXPECT_EQ(app->output().find("Sanitizer"), std::string::npos) << app->output();
 }
 
-// The centre of the modeler's cross on its black plane: the middle of the
-// first run of ten or more white pixels in a row below the top text row.
-bool find_cross(const Screenshot& s, int top, int* cx, int* cy) {
-  for (int y = top; y < s.height; ++y) {
-    int run = 0;
-    for (int px = 0; px <= s.width; ++px) {
-      if (px < s.width && white(s.at(px, y))) {
-        ++run;
-        continue;
-      }
-      if (run >= 10) {
-        *cx = px - run + run / 2;
-        *cy = y;
-        return true;
-      }
-      run = 0;
-    }
-  }
-  return false;
-}
-
 // An output of scale 2: the window is 800 x 600 in the compositor's units
 // and the program draws all 1600 x 1200 pixels itself: the help text is the
 // 1x text with each pixel doubled (as sharp; a compositor stretching an
@@ -252,58 +305,14 @@ TEST_F(Wayland, AtOutputScaleTwoTheProgramDrawsEveryPixelWithSharpTextAndPointsU
   EXPECT_GE(seen.matching, 99.0) << "the text is not the designed text doubled";
   EXPECT_GT(seen.text_pixels, 4 * 1000);
 
-  // Where the compositor's pointer stands against the X pointer.
   int offset_x = 0, offset_y = 0;
-  ASSERT_TRUE(wait_until(
-      [&] {
-        x.move_pointer(1700, 1300);
-        x.move_pointer(800, 600);
-        app->wait_frames(2);
-        int cx = 0, cy = 0;
-        // The compositor passes the motion on in its own time: the cross
-        // must stand still over a few frames to be where the pointer is.
-        int later_x = 0, later_y = 0;
-        if (!find_cross(x.screenshot(0, 0, 1600, 1200), 40, &cx, &cy)) return false;
-        app->wait_frames(5);
-        if (!find_cross(x.screenshot(0, 0, 1600, 1200), 40, &later_x, &later_y)) return false;
-        if (later_x != cx || later_y != cy) return false;
-        offset_x = 800 - cx;
-        offset_y = 600 - cy;
-        return true;
-      },
-      30))
-      << "no cross in the modeler";
+  click_corners_under_the_pointer(1600, 1200, 10, {{300, 900}, {800, 240}, {1300, 900}}, &offset_x, &offset_y);
   std::printf("[ figure ] the X pointer stands (%d, %d) from the compositor's at scale 2\n", offset_x, offset_y);
   // The cross is drawn within one unit of the modeler's plane (two pixels
   // here) of the pointer: its position is mapped from the compositor's
   // units to pixels, not read as pixels.
   EXPECT_LE(std::abs(offset_x), 2);
   EXPECT_LE(std::abs(offset_y), 2);
-  const int corners[3][2] = {{300, 900}, {800, 240}, {1300, 900}};
-  for (const auto& c : corners) {
-    x.move_pointer(c[0] + offset_x, c[1] + offset_y);
-    EXPECT_TRUE(wait_until(
-        [&] {
-          // Both arms of the cross (20 pixels each at scale 2) through
-          // the point; the curve drawn after a click crosses elsewhere.
-          const Screenshot around = x.screenshot(c[0] - 12, c[1] - 12, 25, 25);
-          return around.count(0, 10, 25, 5, white) > 15 && around.count(10, 0, 5, 25, white) > 15;
-        },
-        30))
-        << "the cross never came to " << c[0] << "," << c[1];
-    press_button(x, *app, 1);
-  }
-  x.move_pointer(800 + offset_x, 600 + offset_y);
-  Screenshot s = view_when([&](const Screenshot&) {
-    const Screenshot big = x.screenshot(0, 0, 1600, 1200);
-    for (const auto& c : corners)
-      if (big.count(c[0] - 3, c[1] - 3, 7, 7, blue) == 0) return false;
-    return true;
-  });
-  s = x.screenshot(0, 0, 1600, 1200);
-  for (const auto& c : corners) {
-    EXPECT_GT(s.count(c[0] - 3, c[1] - 3, 7, 7, blue), 0) << "no corner under the click at " << c[0] << "," << c[1];
-  }
 }
 
 // F1 on an output of another shape than 4:3 (1024 x 600): Wayland has no
@@ -336,6 +345,14 @@ TEST_F(Wayland, FullScreenKeepsTheShapeWithBarsWhereNoModeCanBeChanged) {
   EXPECT_EQ(full.count(912, 0, 112, 600, lit), 0) << "the right bar is not black";
   EXPECT_GT(full.count(112, 0, 100, 16, lit), 0) << "the frame rate is not at the picture's corner";
   EXPECT_NEAR((b.left + b.right) / 2, 512, 3) << "the picture is not in the middle";
+
+  // The modeler's points land under the pointer through the same letterbox.
+  enter_modeler(x, *app);
+  int offset_x = 0, offset_y = 0;
+  click_corners_under_the_pointer(1024, 600, 5, {{250, 450}, {512, 120}, {780, 450}}, &offset_x, &offset_y);
+  std::printf("[ figure ] letterboxed: the X pointer stands (%d, %d) from the compositor's\n", offset_x, offset_y);
+  EXPECT_LE(std::abs(offset_x), 1);
+  EXPECT_LE(std::abs(offset_y), 1);
 }
 
 // With a French keymap (weston's X11 backend takes the X server's), the
