@@ -8,6 +8,7 @@
 
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
+#include "platform/display_fit.h"
 #include "render/font.h"
 #include "render/projection.h"
 #include "state/flags.h"
@@ -103,11 +104,13 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
     }
   }
 
-  // A window is as many times 800 x 600 as the display's factor, and its
-  // text and modeler grow with it; the full-screen mode is 800 x 600 itself.
-  const int scale = fullscreen ? 1 : platform_display_scale();
-  text_scale = scale;
-  window_handle = platform_create_window(title, width * scale, height * scale, fullscreen);
+  // A window is 800 x 600 times the display's scale (1.5 gives 1200 x 900);
+  // the full-screen mode is 800 x 600 itself. The text factor is chosen
+  // below, once the client area is known.
+  const double scale = fullscreen ? 1.0 : platform_display_scale();
+  letterboxed_view = fullscreen && platform_fullscreen_letterboxed();
+  window_handle =
+      platform_create_window(title, scaled_length(width, scale), scaled_length(height, scale), fullscreen);
   if (!window_handle) return step_failed("creating the window", "Chyba pri tvorbe okna.");
 
   if (!descriptor_filled) {
@@ -132,13 +135,20 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
 
   platform_show_window(window_handle);
 
-  if (fullscreen) {
+  // Text grows by the whole factor that keeps every designed text line
+  // inside the picture: 1 in the changed 800 x 600 mode, 2 in a window of
+  // 1600 x 1200 pixels (a factor of 2 on X11 or Windows, or a Wayland output
+  // of scale 2), 1 at 1200 x 900. The font texture is loaded with the
+  // matching filter by the scene setup below.
+  if (fullscreen && !letterboxed_view) {
     resize_perspective(width, height);
+    text_scale = 1;
   } else {
     int client_width = 0;
     int client_height = 0;
     platform_client_size(window_handle, &client_width, &client_height);
     resize_perspective(client_width, client_height);
+    text_scale = text_factor_for(view_width, view_height);
   }
 
   if (!setup_scene()) return fail_after_teardown("Chyba pri inicializácii.");
@@ -150,6 +160,7 @@ void close_render_window() {
   delete_font();
   platform_show_cursor(true);
   if (fullscreen) platform_restore_display();
+  letterboxed_view = false;
 
   if (render_context) {
     if (!platform_make_current(nullptr, nullptr)) teardown_failure("DC a RC chyba.");

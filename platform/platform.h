@@ -109,12 +109,23 @@ const char* platform_last_error();
 bool platform_register_class();
 bool platform_unregister_class();
 
-// The display's scale factor as a whole number, 1 on an ordinary display:
-// the desktop's own setting where there is one (X11: GDK_SCALE, else
-// Xft.dpi / 96; Win32: the screen's DPI / 96), lowered until an 800 x 600
-// client area that many times as large fits the screen. Needs the video
-// system (after platform_register_class).
-int platform_display_scale();
+// The display's scale factor, 1 on an ordinary display, in quarter steps
+// (1.25, 1.5, 1.75, 2, ...): the desktop's own setting where there is one
+// (X11: GDK_SCALE, else Xft.dpi / 96; Win32: the screen's DPI / 96),
+// lowered until an 800 x 600 client area that many times as large fits the
+// screen. A window is made that many times 800 x 600. Where the compositor
+// scales windows itself (Wayland, the page) it is 1: the window is 800 x 600
+// in the compositor's units and the client size (below) counts pixels,
+// which there are more of on a dense output. Needs the video system (after
+// platform_register_class).
+double platform_display_scale();
+// True when full screen keeps the desktop's own mode because the platform
+// cannot switch to 800 x 600 (Wayland, the page): the window then covers
+// the whole output and the program draws its 4:3 picture in the middle,
+// scaled uniformly, with black bars (display_fit.h: letterbox). False where
+// the mode is changed. Asked after platform_change_display has granted
+// full screen.
+bool platform_fullscreen_letterboxed();
 
 // Full-screen: a borderless window over the changed display mode, width x
 // height. Windowed: a normal window whose client area is width x height at
@@ -122,6 +133,8 @@ int platform_display_scale();
 WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen);
 bool platform_destroy_window(WindowHandle window);
 void platform_show_window(WindowHandle window);  // show, raise, focus
+// The client area in pixels (the drawable, which on a dense Wayland output
+// has more pixels than the window has compositor units).
 void platform_client_size(WindowHandle window, int* width, int* height);
 
 DeviceContext platform_get_dc(WindowHandle window);
@@ -139,6 +152,11 @@ enum : unsigned {
   MSG_ACTIVATE,      // wparam low word: 0 when the window lost the input focus,
                      // non-zero while it has it; high word: 1 while minimized
   MSG_SIZE,          // lparam: width in the low word, height in the high word
+                     // (pixels, as platform_client_size counts them)
+  MSG_SCALE,         // the display's density changed under the window (Win32:
+                     // WM_DPICHANGED, after the window took the suggested
+                     // rectangle; SDL: a drawable of another pixel ratio);
+                     // its MSG_SIZE comes first. wparam: the new scale x 100
   MSG_CLOSE,
   MSG_QUIT,          // wparam: exit code
   MSG_KEYDOWN,       // wparam: virtual-key code

@@ -3,7 +3,9 @@
 // system-key messages: their presses never reach the key table, their
 // releases still clear it. A file dropped on the window (SDL reads the X
 // drag-and-drop protocol) becomes a drop message with its path; several
-// dropped at once come one message each.
+// dropped at once come one message each. Sizes are the drawable's pixels;
+// when its pixels per window unit change (the window went to an output of
+// another scale), a scale message follows the size message.
 #include <SDL.h>
 
 #include <string>
@@ -20,6 +22,8 @@ bool minimized = false;
 bool focused = true;
 Uint32 window_id = 0;  // the render window these two describe
 std::string dropped_path;  // the path of the last drop message, until the next
+double pixel_ratio = 0;    // drawable pixels per window unit last reported; 0: none yet
+bool scale_pending = false;  // a MSG_SCALE is to follow
 
 Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
 
@@ -33,7 +37,7 @@ Message focus_message(bool gained) {
 }
 
 Message translate_key(const SDL_KeyboardEvent& key, bool down) {
-  const int vk = vk_from_sdl_key(key.keysym.sym);
+  const int vk = vk_from_sdl_key(key.keysym.sym, key.keysym.scancode);
   const bool alt_held = (key.keysym.mod & KMOD_ALT) != 0;
   return make(key_message_type(vk, alt_held, down), static_cast<uintptr_t>(vk));
 }
@@ -47,6 +51,10 @@ Message translate(const SDL_Event& event) {
       // already destroyed (after F1) say nothing about the current one.
       if (window_id != sdl_render_window_id()) {
         window_id = sdl_render_window_id();
+        // The program read the new window's size (and chose its text) when
+        // it made it; changes are counted from there.
+        double ry = 1;
+        sdl_pixels_per_unit(&pixel_ratio, &ry);
         minimized = false;
         focused = true;
       }
@@ -55,8 +63,13 @@ Message translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           return make(MSG_CLOSE);
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          intptr_t w = event.window.data1 & 0xFFFF;
-          intptr_t h = event.window.data2 & 0xFFFF;
+          // SDL's figures are window units; the program draws in pixels.
+          double rx = 1, ry = 1;
+          sdl_pixels_per_unit(&rx, &ry);
+          intptr_t w = static_cast<intptr_t>(event.window.data1 * rx + 0.5) & 0xFFFF;
+          intptr_t h = static_cast<intptr_t>(event.window.data2 * ry + 0.5) & 0xFFFF;
+          if (pixel_ratio != 0 && rx != pixel_ratio) scale_pending = true;
+          pixel_ratio = rx;
           return make(MSG_SIZE, 0, w | (h << 16));
         }
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -102,6 +115,11 @@ bool platform_peek_message(Message* message) {
   if (quit_posted) {
     quit_posted = false;
     *message = make(MSG_QUIT, static_cast<uintptr_t>(quit_code));
+    return true;
+  }
+  if (scale_pending) {
+    scale_pending = false;
+    *message = make(MSG_SCALE, static_cast<uintptr_t>(pixel_ratio * 100 + 0.5));
     return true;
   }
   SDL_Event event;

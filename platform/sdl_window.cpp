@@ -9,6 +9,13 @@
 // with the attributes of the request, and the handle keeps pointing at it.
 // Whether that GL window exists is kept here: SDL's own OpenGL flag cannot
 // tell, since some backends (Wayland) give it to every window.
+//
+// Dense displays: on X11 the window is made 800 x 600 times the desktop's
+// scale (GDK_SCALE or Xft.dpi); on Wayland the window is 800 x 600 in the
+// compositor's units and SDL's high-DPI drawable gives it the output's
+// pixels (1600 x 1200 at scale 2), which the program draws itself. Full
+// screen on Wayland keeps the output's mode (a client cannot change it):
+// the window covers the output and the program letterboxes its picture.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <signal.h>
@@ -17,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/display_fit.h"
 #include "platform/platform.h"
 #include "platform/sdl_internal.h"
 
@@ -34,6 +42,7 @@ namespace {
 
 bool mode_pending = false;       // a full-screen mode was granted
 SDL_DisplayMode pending_mode;    // ... this one
+bool desktop_fullscreen = false;  // full screen granted at the desktop's own mode
 SDL_Window* fullscreen_window = nullptr;
 
 PlatformWindow* render_window(DeviceContext dc) { return reinterpret_cast<PlatformWindow*>(dc); }
@@ -102,21 +111,9 @@ int bits_distance(const SDL_DisplayMode& mode, int bits) {
   return d < 0 ? -d : d;
 }
 
-// A whole-number factor from a dots-per-inch figure: 96 is 1, and a factor
-// counts from three quarters of the way to it (144 dpi stays 1, 168 is 2).
-int factor_from_dpi(double dpi) {
-  if (!(dpi > 0)) return 1;
-  int factor = static_cast<int>(dpi / 96.0 + 0.25);
-  return factor < 1 ? 1 : factor;
-}
-
-// GDK_SCALE, the desktop's whole-number factor; 0 when unset or not one.
-int gdk_scale() {
-  const char* value = SDL_getenv("GDK_SCALE");
-  if (!value || !value[0]) return 0;
-  char* end = nullptr;
-  long factor = std::strtol(value, &end, 10);
-  return (*end == '\0' && factor >= 1 && factor <= 16) ? static_cast<int>(factor) : 0;
+bool video_driver_is(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && SDL_strcmp(driver, name) == 0;
 }
 
 // Xft.dpi from the X server's resource database (the RESOURCE_MANAGER
@@ -155,24 +152,37 @@ double xft_dpi() {
   return dpi;
 }
 
+// The frames the display shows are the system's to pace: adaptive sync where
+// the driver offers it (a late frame is shown at once instead of waiting a
+// whole refresh), else one frame per refresh. SPINDORA_SWAP_INTERVAL=0 asks
+// for no pacing, frames as fast as the machine allows (the benchmarks and
+// the tests that measure the program's own speed). Where the driver paces
+// nothing (a virtual X server), all of these draw unpaced.
+void set_swap_interval() {
+  if (requested_swap_interval(SDL_getenv("SPINDORA_SWAP_INTERVAL")) == 0) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
+  }
+}
+
 }  // namespace
 
 const char* platform_last_error() { return last_error; }
 
-int platform_display_scale() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  int factor = 1;
-  if (driver && SDL_strcmp(driver, "x11") == 0) {
-    factor = gdk_scale();
-    if (factor == 0) factor = factor_from_dpi(xft_dpi());
-  }
+double platform_display_scale() {
+  // Wayland scales by the output: the window stays 800 x 600 units and its
+  // drawable has the pixels.
+  if (!video_driver_is("x11")) return 1.0;
+  double scale = scale_from_text(SDL_getenv("GDK_SCALE"));
+  if (scale == 0) scale = scale_from_dpi(xft_dpi());
   // An 800 x 600 client area that many times as large must fit the screen.
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (factor > 1 && (800 * factor > usable.w || 600 * factor > usable.h)) --factor;
-  }
-  return factor;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.w = usable.h = 0;
+  return scale_fitting(scale, usable.w, usable.h);
 }
+
+bool platform_fullscreen_letterboxed() { return desktop_fullscreen; }
 
 namespace {
 
@@ -213,7 +223,7 @@ bool platform_register_class() {
   // each motion from the window's centre and puts the pointer back there.
   // For the 800 x 600 client that centre is the rest point (400, 300), so a
   // pointer on the rest point turns nothing, as the parked cursor never did.
-  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+  if (video_driver_is("x11")) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   return true;
 }
 
@@ -226,6 +236,16 @@ int platform_change_display(int width, int height, int bits) {
   if (width <= 0 || height <= 0 || bits <= 0) {
     remember_error("the requested mode has no size or no colour depth");
     return DISPLAY_BAD_PARAM;
+  }
+  // A Wayland client cannot change the output's mode (the modes SDL lists
+  // there are emulated by stretching the window's buffer over the output,
+  // which distorts the picture): full screen covers the output at its own
+  // mode, and the program keeps its shape with bars.
+  desktop_fullscreen = false;
+  mode_pending = false;
+  if (video_driver_is("wayland")) {
+    desktop_fullscreen = true;
+    return DISPLAY_CHANGED;
   }
   int count = SDL_GetNumDisplayModes(0);
   if (count < 0) {
@@ -254,6 +274,7 @@ int platform_change_display(int width, int height, int bits) {
 
 void platform_restore_display() {
   mode_pending = false;
+  desktop_fullscreen = false;
   if (fullscreen_window) {
     SDL_SetWindowFullscreen(fullscreen_window, 0);
     fullscreen_window = nullptr;
@@ -261,8 +282,14 @@ void platform_restore_display() {
 }
 
 WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
-  Uint32 flags = SDL_WINDOW_HIDDEN;
-  flags |= fullscreen ? (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS) : SDL_WINDOW_RESIZABLE;
+  // High-DPI: on Wayland the drawable gets the output's pixels; X11 and
+  // Windows ignore the flag (their window is already in pixels).
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) {
+    flags |= (desktop_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_BORDERLESS;
+  } else {
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
   SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags);
   if (!window) {
     remember_sdl_error();
@@ -340,7 +367,7 @@ bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRe
     remember_sdl_error();
     return false;
   }
-  if (window->flags & SDL_WINDOW_FULLSCREEN) {
+  if (window->flags & SDL_WINDOW_FULLSCREEN) {  // also part of ..._FULLSCREEN_DESKTOP
     if (mode_pending) SDL_SetWindowDisplayMode(gl_window, &pending_mode);
     fullscreen_window = gl_window;
   }
@@ -377,7 +404,7 @@ RenderContext platform_create_context(DeviceContext dc) {
     SDL_GL_DeleteContext(context);
     return nullptr;
   }
-  SDL_GL_SetSwapInterval(0);  // frames as fast as the machine allows
+  set_swap_interval();
   return reinterpret_cast<RenderContext>(context);
 }
 

@@ -170,7 +170,9 @@ bool platform_destroy_window(WindowHandle window) {
 // The canvas is 800 x 600 pixels of the page; the browser scales the page on
 // a dense display itself (devicePixelRatio), as it does every other image,
 // so the program keeps factor 1 there.
-int platform_display_scale() { return 1; }
+double platform_display_scale() { return 1; }
+// The page scales the canvas itself in full screen.
+bool platform_fullscreen_letterboxed() { return false; }
 
 void platform_show_window(WindowHandle window) {
   if (window == &the_window && window_made) page_focus_canvas();

@@ -1,6 +1,8 @@
 // Win32 window messages to the program's Message records (see the header).
 #include "platform/win32_message_map.h"
 
+#include "platform/display_fit.h"
+
 namespace {
 
 // The message numbers and parameter values as <windows.h> defines them.
@@ -17,6 +19,7 @@ const unsigned wm_rbuttondown = 0x0204;
 const unsigned wm_rbuttonup = 0x0205;
 const unsigned wm_mbuttondown = 0x0207;
 const unsigned wm_mbuttonup = 0x0208;
+const unsigned wm_dpichanged = 0x02E0;
 const uint64_t wa_inactive = 0;
 const uint64_t size_restored = 0;
 const uint64_t size_minimized = 1;
@@ -37,7 +40,38 @@ Win32Translation handled(unsigned type, uintptr_t wparam = 0) {
   return out;
 }
 
+// Virtual keys of punctuation (VK_OEM_1 ... VK_OEM_8, VK_OEM_102): what a
+// layout puts where the US layout has a letter (AZERTY's comma at M).
+bool punctuation_vk(unsigned vk) { return (vk >= 0xBA && vk <= 0xC0) || (vk >= 0xDB && vk <= 0xDF) || vk == 0xE2; }
+
+// The US letter of a scan code (set 1) on the three letter rows; 0 elsewhere.
+unsigned letter_at(unsigned scan) {
+  static const char rows[][11] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  static const unsigned starts[] = {0x10, 0x1E, 0x2C};
+  for (int row = 0; row < 3; ++row) {
+    const unsigned length = static_cast<unsigned>(sizeof rows[row] - 1);
+    if (scan >= starts[row] && scan - starts[row] < length && rows[row][scan - starts[row]] != '\0') {
+      return static_cast<unsigned>(rows[row][scan - starts[row]]);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
+
+unsigned win32_key_vk(uint64_t wparam, int64_t lparam) {
+  const unsigned vk = static_cast<unsigned>(wparam & 0xFF);
+  const unsigned scan = static_cast<unsigned>((static_cast<uint64_t>(lparam) >> 16) & 0xFF);
+  const bool extended = ((static_cast<uint64_t>(lparam) >> 24) & 1) != 0;
+  if (extended) return vk;
+  // The number row, scan codes 2 to 11: 1 ... 9, 0 on every layout.
+  if (scan >= 0x02 && scan <= 0x0A) return '1' + (scan - 0x02);
+  if (scan == 0x0B) return '0';
+  if (vk == 0 || punctuation_vk(vk)) {
+    if (const unsigned letter = letter_at(scan)) return letter;
+  }
+  return vk;
+}
 
 Message win32_activate_message(const Win32WindowState& state) {
   uintptr_t words = (state.focused ? 1u : 0u) | (state.minimized ? (1u << 16) : 0u);
@@ -67,17 +101,24 @@ Win32Translation win32_translate_message(Win32WindowState& state, unsigned messa
       }
       return out;
     }
+    case wm_dpichanged:
+      // The window procedure has already moved the window to the suggested
+      // rectangle (its WM_SIZE is queued before this). High word: the new
+      // DPI; 96 is a scale of 1.
+      add(out, MSG_SCALE, static_cast<uintptr_t>(scale_from_dpi(high_word(wparam)) * 100 + 0.5));
+      out.pass_on = false;
+      return out;
     case wm_close:
       return handled(MSG_CLOSE);  // the window stays until the teardown
     case wm_keydown:
-      return handled(MSG_KEYDOWN, static_cast<uintptr_t>(wparam & 0xFF));
+      return handled(MSG_KEYDOWN, win32_key_vk(wparam, lparam));
     case wm_keyup:
-      return handled(MSG_KEYUP, static_cast<uintptr_t>(wparam & 0xFF));
+      return handled(MSG_KEYUP, win32_key_vk(wparam, lparam));
     case wm_syskeydown:
-      add(out, MSG_SYSKEYDOWN, static_cast<uintptr_t>(wparam & 0xFF));
+      add(out, MSG_SYSKEYDOWN, win32_key_vk(wparam, lparam));
       return out;
     case wm_syskeyup:
-      add(out, MSG_SYSKEYUP, static_cast<uintptr_t>(wparam & 0xFF));
+      add(out, MSG_SYSKEYUP, win32_key_vk(wparam, lparam));
       return out;
     case wm_lbuttondown:
       return handled(MSG_LBUTTONDOWN);

@@ -9,6 +9,9 @@
 // be reported as the step's reason.
 #include <cstdio>
 
+#include <cstdlib>
+
+#include "platform/display_fit.h"
 #include "platform/platform.h"
 #include "platform/win32_backend.h"
 #include "platform/win32_resources.h"
@@ -48,12 +51,15 @@ PIXELFORMATDESCRIPTOR descriptor(const PixelFormatRequest& request) {
   return pfd;
 }
 
-// Frames as fast as the machine allows: no wait for the vertical retrace,
-// where the driver offers the choice (WGL_EXT_swap_control).
-void no_swap_interval() {
+// One frame per vertical retrace where the driver offers the choice
+// (WGL_EXT_swap_control): the display paces the loop. With
+// SPINDORA_SWAP_INTERVAL=0, no wait: frames as fast as the machine allows
+// (the benchmarks).
+void set_swap_interval() {
   typedef BOOL(WINAPI * SwapInterval)(int);
   PROC proc = wglGetProcAddress("wglSwapIntervalEXT");
-  if (proc) reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(proc))(0);
+  const int interval = requested_swap_interval(std::getenv("SPINDORA_SWAP_INTERVAL")) == 0 ? 0 : 1;
+  if (proc) reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(proc))(interval);
 }
 
 // The program's own icon at the size the system asks for (SM_CXICON for
@@ -127,21 +133,20 @@ void win32_full_screen_activation(HWND window, bool active, bool minimized) {
 }
 
 // The screen's DPI as Windows gives it to a DPI-aware program (one that is
-// not declares 96 and is stretched by Windows instead): 96 is factor 1, and
-// a factor counts from three quarters of the way to it (144 stays 1, 168 is
-// 2). The client area that many times 800 x 600 must fit the work area.
-int platform_display_scale() {
+// not declares 96 and is stretched by Windows instead): 96 is 1, in quarter
+// steps (144 is 1.5). The client area that many times 800 x 600 must fit the
+// work area. A later change of DPI comes as WM_DPICHANGED.
+double platform_display_scale() {
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
   if (screen) ReleaseDC(nullptr, screen);
-  int factor = static_cast<int>(dpi / 96.0 + 0.25);
-  if (factor < 1) factor = 1;
   RECT work = {0, 0, 0, 0};
-  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-    while (factor > 1 && (800 * factor > work.right - work.left || 600 * factor > work.bottom - work.top)) --factor;
-  }
-  return factor;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) work = RECT{0, 0, 0, 0};
+  return scale_fitting(scale_from_dpi(dpi), work.right - work.left, work.bottom - work.top);
 }
+
+// Windows changes the display mode: full screen is never letterboxed.
+bool platform_fullscreen_letterboxed() { return false; }
 
 WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
   const DWORD ex_style = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
@@ -221,7 +226,7 @@ bool platform_make_current(DeviceContext dc, RenderContext context) {
     if (context) win32_remember_failure("wglMakeCurrent");
     return false;
   }
-  if (context) no_swap_interval();
+  if (context) set_swap_interval();
   return true;
 }
 

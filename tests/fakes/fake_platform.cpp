@@ -82,7 +82,8 @@ void platform_show_window(WindowHandle) { record("show_window"); }
 
 // A question about the display, not a step: not recorded, so that the call
 // sequences of the start-up stay as they are.
-int platform_display_scale() { return fake_platform.display_scale; }
+double platform_display_scale() { return fake_platform.display_scale; }
+bool platform_fullscreen_letterboxed() { return fake_platform.fullscreen_letterboxed; }
 
 void platform_client_size(WindowHandle, int* width, int* height) {
   record("client_size");

@@ -45,7 +45,9 @@ struct FakePlatform {
   int client_width = 800;
   int client_height = 600;
   // What platform_display_scale() answers.
-  int display_scale = 1;
+  double display_scale = 1;
+  // What platform_fullscreen_letterboxed() answers.
+  bool fullscreen_letterboxed = false;
 
   std::deque<Message> messages;
   // Called when peek finds the queue empty; it may push messages. Bounded by
