@@ -10,6 +10,7 @@
 #include "app/render_window.h"
 #include "modeler/curve_storage.h"
 #include "platform/keycodes.h"
+#include "render/font.h"
 #include "render/projection.h"
 #include "state/screen.h"
 #include "viewer/viewer_exports.h"
@@ -36,6 +37,12 @@ void window_proc(const Message& message) {
       } else {
         resize_perspective(message.width, message.height);
       }
+      break;
+    case MSG_SCALE:
+      // The display's density changed (the window went to another monitor
+      // or output); its size has come first. The text takes the factor it
+      // would get in a window opened at this size.
+      set_text_scale(text_factor_for(view_width, view_height));
       break;
     case MSG_CLOSE:
       platform_post_quit(0);

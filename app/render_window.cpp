@@ -11,6 +11,7 @@
 
 #include "app/scene.h"
 #include "modeler/curve_editor.h"
+#include "platform/display_fit.h"
 #include "render/font.h"
 #include "render/projection.h"
 #include "state/flags.h"
@@ -106,9 +107,10 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
     opened = platform_open_window(WindowRequest{title, width, height, bits, fullscreen});
   }
 
-  // A window is as many times 800 x 600 as the display's factor, and its
-  // text and modeler grow with it; the full-screen mode is 800 x 600 itself.
-  text_scale = opened.scale;
+  // A window is 800 x 600 times the display's scale (1.5 gives 1200 x 900);
+  // the full-screen mode is 800 x 600 itself. The text factor is chosen
+  // below, once the client area is known.
+  letterboxed_view = fullscreen && opened.letterboxed;
   window_handle = opened.window;
   device_context = opened.surface;
   render_context = opened.context;
@@ -118,13 +120,20 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
     return fail_after_teardown(failure.text);
   }
 
-  if (fullscreen) {
+  // Text grows by the whole factor that keeps every designed text line
+  // inside the picture: 1 in the changed 800 x 600 mode, 2 in a window of
+  // 1600 x 1200 pixels (a factor of 2 on X11 or Windows, or a Wayland output
+  // of scale 2), 1 at 1200 x 900. The font texture is loaded with the
+  // matching filter by the scene setup below.
+  if (fullscreen && !letterboxed_view) {
     resize_perspective(width, height);
+    text_scale = 1;
   } else {
     int client_width = 0;
     int client_height = 0;
     platform_window_size(&client_width, &client_height);
     resize_perspective(client_width, client_height);
+    text_scale = text_factor_for(view_width, view_height);
   }
 
   if (!setup_scene()) return fail_after_teardown("Chyba pri inicializácii.");
@@ -136,6 +145,7 @@ void close_render_window() {
   delete_font();
   platform_show_cursor(true);
   platform_close_window(teardown_failure);
+  letterboxed_view = false;
   render_context = nullptr;
   device_context = nullptr;
   window_handle = nullptr;

@@ -142,7 +142,7 @@ void print_overlay_texts() {
     refusal = "Not printable: " + curve_preview_problem();
     status = refusal.c_str();
   }
-  if (status) print_in_place(0, status_line_row, status, 0);
+  if (status) print_in_place(0, bottom_text_row(), fit_status_line(status, text_columns()).c_str(), 0);
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -179,7 +179,7 @@ void draw_modeler_frame() {
   platform_get_cursor(&client_x, &client_y);
   int x = 0;
   int y = 0;
-  client_to_screen_point(client_x, client_y, view_width, view_height, &x, &y);
+  pointer_to_screen_point(client_x, client_y, &x, &y);
   cursor_pos[0] = x;
   cursor_pos[1] = y;
 

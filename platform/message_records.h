@@ -38,6 +38,12 @@ inline Message size_record(int width, int height) {
   return message;
 }
 
+inline Message scale_record(int scale_percent) {
+  Message message = message_of(MSG_SCALE);
+  message.scale_percent = scale_percent;
+  return message;
+}
+
 // path: valid until the next peek (the layer keeps it).
 inline Message drop_record(const char* path) {
   Message message = message_of(MSG_DROPFILE);

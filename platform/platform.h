@@ -93,12 +93,21 @@ enum : int {
 struct WindowOpened {
   WindowStep failed = WindowStep::none;
   int display_result = DISPLAY_CHANGED;  // display_mode failed: the system's result
-  // The display's factor that the window was made with: a whole number, 1 on
-  // an ordinary display and always 1 in full screen. The desktop's own
-  // setting where there is one (X11: GDK_SCALE, else Xft.dpi / 96; Win32:
-  // the screen's DPI / 96), lowered until the client area that many times
-  // as large fits the screen.
-  int scale = 1;
+  // The display's scale factor that the window was made with, 1 on an
+  // ordinary display and always 1 in full screen, in quarter steps (1.25,
+  // 1.5, 1.75, 2, ...): the desktop's own setting where there is one (X11:
+  // GDK_SCALE, else Xft.dpi / 96; Win32: the screen's DPI / 96), lowered
+  // until an 800 x 600 client area that many times as large fits the
+  // screen; the window is made that many times the requested size. Where the
+  // compositor scales windows itself (Wayland, the page) it is 1: the window
+  // is 800 x 600 in the compositor's units and its size (below) counts
+  // pixels, which there are more of on a dense output.
+  double scale = 1;
+  // Full screen keeps the desktop's own mode because the platform cannot
+  // switch to 800 x 600 (Wayland): the window covers the whole output and
+  // the program draws its 4:3 picture in the middle, scaled uniformly, with
+  // black bars (display_fit.h: letterbox). False where the mode is changed.
+  bool letterboxed = false;
   // The system's own objects, null until made: the window, its drawing
   // surface, the GL context. Opaque: the program only keeps them.
   const void* window = nullptr;
@@ -132,7 +141,9 @@ void platform_close_window(void (*failed)(CloseStep step));
 // Shows the frame drawn (swaps the buffers). On a web page the browser then
 // has its turn: it shows the frame and delivers the input that came.
 void platform_present();
-// The client area of the render window in pixels; 0 x 0 without one.
+// The client area of the render window in pixels (the drawable, which on a
+// dense Wayland output has more pixels than the window has compositor
+// units); 0 x 0 without one.
 void platform_window_size(int* width, int* height);
 
 // The reason the last failing step gave, as one line of text without a
@@ -146,7 +157,12 @@ const char* platform_last_error();
 enum : unsigned {
   MSG_NONE = 0,
   MSG_ACTIVATE,    // focused, minimized
-  MSG_SIZE,        // width, height: the client area
+  MSG_SIZE,        // width, height: the client area (pixels, as
+                   // platform_window_size counts them)
+  MSG_SCALE,       // scale_percent: the display's density changed under the
+                   // window (Win32: WM_DPICHANGED, after the window took the
+                   // suggested rectangle; SDL: a drawable of another pixel
+                   // ratio); its MSG_SIZE comes first
   MSG_CLOSE,
   MSG_QUIT,        // exit_code
   MSG_KEYDOWN,     // key
@@ -167,6 +183,7 @@ struct Message {
   int button = 0;  // VK_LBUTTON, VK_RBUTTON or VK_MBUTTON
   int width = 0;
   int height = 0;
+  int scale_percent = 0;   // the new scale x 100
   bool focused = false;    // the window has the input focus
   bool minimized = false;  // the window is minimized (its page hidden)
   int exit_code = 0;

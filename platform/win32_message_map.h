@@ -31,5 +31,13 @@ struct Win32Translation {
 Win32Translation win32_translate_message(Win32WindowState& state, unsigned message, uint64_t wparam,
                                          int64_t lparam);
 
+// The virtual key of a key message (wparam: Windows' virtual key; lparam:
+// bits 16-23 the scan code, bit 24 the extended flag). Windows' own code,
+// except where the key's place decides, as on SDL: the number row is
+// 1 ... 9, 0 on every layout (AZERTY's unshifted &, é, ... there), and a key
+// on a US letter's place whose code is punctuation (or none) is that letter.
+// WM_DPICHANGED becomes MSG_SCALE with the new DPI's scale x 100.
+unsigned win32_key_vk(uint64_t wparam, int64_t lparam);
+
 // The MSG_ACTIVATE record of a state.
 Message win32_activate_message(const Win32WindowState& state);

@@ -10,6 +10,12 @@
 // display's whole-number factor on a dense one), never stretched. At the
 // designed 800 x 600 and factor 1 both routines make exactly the calls they
 // make there.
+//
+// Glyphs larger than the font's own 16 x 16 texels are magnified by whole
+// factors, each texel a square of factor x factor pixels: the font texture
+// is then sampled nearest, not linearly, so the strokes stay as sharp as at
+// factor 1 (where the linear filter of the design hits texel centres and
+// gives the same picture).
 #include "render/font.h"
 
 #include <GL/gl.h>
@@ -89,6 +95,35 @@ void build_font() {
     glTranslatef(11.0f, 0.0f, 0.0f);
     glEndList();
   }
+}
+
+int text_factor_for(int width, int height) {
+  const int across = width / screen_width;
+  const int down = height / screen_height;
+  const int factor = across < down ? across : down;
+  return factor < 1 ? 1 : factor;
+}
+
+int bottom_text_row() {
+  const int rows = static_cast<int>(view_height / scale()) / row_height;
+  return rows > 1 ? rows - 1 : 0;
+}
+
+int text_columns() {
+  // n characters take 11 (n - 1) + 16 glyph pixels, one more in the editor
+  // plane, whose grid starts a pixel further right.
+  const int width = static_cast<int>(view_width / scale());
+  const int columns = (width - 16 - 1) / 11 + 1;
+  return columns > 1 ? columns : 1;
+}
+
+int font_magnification(int factor) { return factor > 1 ? GL_NEAREST : GL_LINEAR; }
+
+void set_text_scale(int factor) {
+  text_scale = factor < 1 ? 1 : factor;
+  if (texture_ids[0] == 0) return;  // no font texture yet: loading takes the filter
+  glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, font_magnification(text_scale));
 }
 
 void delete_font() {

@@ -1,5 +1,5 @@
 // Loads the two BMP images of the program into linearly filtered 2-D
-// textures: the font image (cut into glyphs by render/font.cpp) and the
+// textures (the font magnified nearest at a text factor above 1): the font image (cut into glyphs by render/font.cpp) and the
 // surface image. Decoding is left to the BMP reader (render/bmp_reader.h);
 // this file finds the folder that holds the data, checks that each file
 // exists, uploads what the reader returns, and reports a file that could not
@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "render/bmp_reader.h"
+#include "render/font.h"
 
 unsigned texture_ids[2] = {0, 0};
 
@@ -98,7 +99,9 @@ bool load_textures() {
       glGenTextures(1, &texture_ids[index]);
       glBindTexture(GL_TEXTURE_2D, texture_ids[index]);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      // The font at a whole factor above 1 is magnified nearest (sharp
+      // glyphs, see render/font.cpp); everything else linearly.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, index == 0 ? font_magnification(text_scale) : GL_LINEAR);
       // Sides that are not powers of two are passed on unchecked: Mesa takes
       // them, although OpenGL 1.1 itself would refuse them.
       upload_rgb_image(*image);

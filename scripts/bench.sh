@@ -14,6 +14,8 @@
 # on the machine. Every benchmark prints the setting it ran with.
 set -euo pipefail
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+# Frames unpaced: the benchmarks measure the program, not the display.
+export SPINDORA_SWAP_INTERVAL=0
 echo "== $(nproc) cores, LP_NUM_THREADS=$LP_NUM_THREADS, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 cd "$(dirname "$0")/.."
 scripts/ensure_packages.sh bench

@@ -189,5 +189,7 @@ void draw_viewer_frame() {
 
   measure_frame_rate();
   print_overlays();
-  if (const char* status = current_status_line()) print_overlay(0, status_line_row, status, 0);
+  if (const char* status = current_status_line()) {
+    print_overlay(0, bottom_text_row(), fit_status_line(status, text_columns()).c_str(), 0);
+  }
 }

@@ -3,7 +3,9 @@
 // Alt held, and F10, they become system-key messages: their presses never
 // reach the key table, their releases still clear it. A file dropped on the window (SDL reads the X
 // drag-and-drop protocol) becomes a drop message with its path; several
-// dropped at once come one message each.
+// dropped at once come one message each. Sizes are the drawable's pixels;
+// when its pixels per window unit change (the window went to an output of
+// another scale), a scale message follows the size message.
 #include <SDL.h>
 
 #include <string>
@@ -22,6 +24,8 @@ bool minimized = false;
 bool focused = true;
 Uint32 window_id = 0;  // the render window these two describe
 std::string dropped_path;  // the path of the last drop message, until the next
+double pixel_ratio = 0;    // drawable pixels per window unit last reported; 0: none yet
+bool scale_pending = false;  // a MSG_SCALE is to follow
 
 Message make(unsigned kind) { return message_of(kind); }
 
@@ -34,7 +38,7 @@ Message focus_message(bool gained) {
 }
 
 Message translate_key(const SDL_KeyboardEvent& key, bool down) {
-  const int vk = vk_from_sdl_key(key.keysym.sym);
+  const int vk = vk_from_sdl_key(key.keysym.sym, key.keysym.scancode);
   const bool alt_held = (key.keysym.mod & KMOD_ALT) != 0;
   return key_record(key_message_type(vk, alt_held, down), vk);
 }
@@ -48,6 +52,10 @@ Message translate(const SDL_Event& event) {
       // already destroyed (after F1) say nothing about the current one.
       if (window_id != sdl_render_window_id()) {
         window_id = sdl_render_window_id();
+        // The program read the new window's size (and chose its text) when
+        // it made it; changes are counted from there.
+        double ry = 1;
+        sdl_pixels_per_unit(&pixel_ratio, &ry);
         minimized = false;
         focused = true;
       }
@@ -55,8 +63,16 @@ Message translate(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           return make(MSG_CLOSE);
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          return size_record(event.window.data1 & 0xFFFF, event.window.data2 & 0xFFFF);
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          // SDL's figures are window units; the program draws in pixels.
+          double rx = 1, ry = 1;
+          sdl_pixels_per_unit(&rx, &ry);
+          const int w = static_cast<int>(event.window.data1 * rx + 0.5) & 0xFFFF;
+          const int h = static_cast<int>(event.window.data2 * ry + 0.5) & 0xFFFF;
+          if (pixel_ratio != 0 && rx != pixel_ratio) scale_pending = true;
+          pixel_ratio = rx;
+          return size_record(w, h);
+        }
         case SDL_WINDOWEVENT_MINIMIZED:
           minimized = true;
           return activate_message();
@@ -100,6 +116,11 @@ bool platform_peek_message(Message* message) {
   if (quit_posted) {
     quit_posted = false;
     *message = quit_record(quit_code);
+    return true;
+  }
+  if (scale_pending) {
+    scale_pending = false;
+    *message = scale_record(static_cast<int>(pixel_ratio * 100 + 0.5));
     return true;
   }
   SDL_Event event;

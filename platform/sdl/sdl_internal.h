@@ -10,3 +10,7 @@ void sdl_cursor_window(SDL_Window* window);
 void sdl_cursor_focus(bool focused);
 // The render window's SDL id, 0 when there is none.
 Uint32 sdl_render_window_id();
+// Pixels of the render window's drawable per unit of its window size (the
+// compositor's units): 1 on X11, the output's scale on a dense Wayland
+// output. 1 when there is no window.
+void sdl_pixels_per_unit(double* x, double* y);

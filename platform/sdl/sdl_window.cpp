@@ -6,6 +6,13 @@
 // On X11 a window's visual is fixed when the window is made, so the format
 // comes first: the attributes are set and GL is loaded before the one GL
 // window is made with them.
+//
+// Dense displays: on X11 the window is made 800 x 600 times the desktop's
+// scale (GDK_SCALE or Xft.dpi); on Wayland the window is 800 x 600 in the
+// compositor's units and SDL's high-DPI drawable gives it the output's
+// pixels (1600 x 1200 at scale 2), which the program draws itself. Full
+// screen on Wayland keeps the output's mode (a client cannot change it):
+// the window covers the output and the program letterboxes its picture.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <signal.h>
@@ -14,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/display_fit.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -23,6 +31,7 @@ namespace {
 bool video_started = false;
 bool mode_pending = false;       // a full-screen mode was granted
 SDL_DisplayMode pending_mode;    // ... this one
+bool desktop_fullscreen = false;  // full screen granted at the desktop's own mode
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 
@@ -88,21 +97,9 @@ int bits_distance(const SDL_DisplayMode& mode, int bits) {
   return d < 0 ? -d : d;
 }
 
-// A whole-number factor from a dots-per-inch figure: 96 is 1, and a factor
-// counts from three quarters of the way to it (144 dpi stays 1, 168 is 2).
-int factor_from_dpi(double dpi) {
-  if (!(dpi > 0)) return 1;
-  int factor = static_cast<int>(dpi / 96.0 + 0.25);
-  return factor < 1 ? 1 : factor;
-}
-
-// GDK_SCALE, the desktop's whole-number factor; 0 when unset or not one.
-int gdk_scale() {
-  const char* value = SDL_getenv("GDK_SCALE");
-  if (!value || !value[0]) return 0;
-  char* end = nullptr;
-  long factor = std::strtol(value, &end, 10);
-  return (*end == '\0' && factor >= 1 && factor <= 16) ? static_cast<int>(factor) : 0;
+bool video_driver_is(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && SDL_strcmp(driver, name) == 0;
 }
 
 // Xft.dpi from the X server's resource database (the RESOURCE_MANAGER
@@ -141,20 +138,31 @@ double xft_dpi() {
   return dpi;
 }
 
-// The display's factor (see WindowOpened::scale).
-int display_scale() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  int factor = 1;
-  if (driver && SDL_strcmp(driver, "x11") == 0) {
-    factor = gdk_scale();
-    if (factor == 0) factor = factor_from_dpi(xft_dpi());
+// The frames the display shows are the system's to pace: adaptive sync where
+// the driver offers it (a late frame is shown at once instead of waiting a
+// whole refresh), else one frame per refresh. SPINDORA_SWAP_INTERVAL=0 asks
+// for no pacing, frames as fast as the machine allows (the benchmarks and
+// the tests that measure the program's own speed). Where the driver paces
+// nothing (a virtual X server), all of these draw unpaced.
+void set_swap_interval() {
+  if (requested_swap_interval(SDL_getenv("SPINDORA_SWAP_INTERVAL")) == 0) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
   }
+}
+
+// The display's scale (see WindowOpened::scale).
+double display_scale() {
+  // Wayland scales by the output: the window stays 800 x 600 units and its
+  // drawable has the pixels.
+  if (!video_driver_is("x11")) return 1.0;
+  double scale = scale_from_text(SDL_getenv("GDK_SCALE"));
+  if (scale == 0) scale = scale_from_dpi(xft_dpi());
   // An 800 x 600 client area that many times as large must fit the screen.
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (factor > 1 && (800 * factor > usable.w || 600 * factor > usable.h)) --factor;
-  }
-  return factor;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.w = usable.h = 0;
+  return scale_fitting(scale, usable.w, usable.h);
 }
 
 // SIGHUP (the terminal that started the program closed) and SIGQUIT end the
@@ -192,7 +200,7 @@ bool start_video() {
   // each motion from the window's centre and puts the pointer back there.
   // For the 800 x 600 client that centre is the rest point (400, 300), so a
   // pointer on the rest point turns nothing, as the parked cursor never did.
-  if (driver && SDL_strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+  if (video_driver_is("x11")) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
   return true;
 }
 
@@ -202,6 +210,16 @@ int find_display_mode(int width, int height, int bits) {
   if (width <= 0 || height <= 0 || bits <= 0) {
     remember_error("the requested mode has no size or no colour depth");
     return DISPLAY_BAD_PARAM;
+  }
+  // A Wayland client cannot change the output's mode (the modes SDL lists
+  // there are emulated by stretching the window's buffer over the output,
+  // which distorts the picture): full screen covers the output at its own
+  // mode, and the program keeps its shape with bars.
+  desktop_fullscreen = false;
+  mode_pending = false;
+  if (video_driver_is("wayland")) {
+    desktop_fullscreen = true;
+    return DISPLAY_CHANGED;
   }
   int count = SDL_GetNumDisplayModes(0);
   if (count < 0) {
@@ -246,8 +264,14 @@ bool choose_format(int bits) {
 // The one window, a GL window with the attributes set; false when the
 // display has no visual that meets them (an 8-bit screen, say).
 bool make_window(const char* title, int width, int height, bool fullscreen) {
-  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
-  flags |= fullscreen ? (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS) : SDL_WINDOW_RESIZABLE;
+  // High-DPI: on Wayland the drawable gets the output's pixels; X11 and
+  // Windows ignore the flag (their window is already in pixels).
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) {
+    flags |= (desktop_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_BORDERLESS;
+  } else {
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
   window = SDL_CreateWindow(title, 0, 0, width, height, flags);
   if (!window) {
     remember_sdl_error();
@@ -278,7 +302,7 @@ bool make_context() {
     context = nullptr;
     return false;
   }
-  SDL_GL_SetSwapInterval(0);  // frames as fast as the machine allows
+  set_swap_interval();
   return true;
 }
 
@@ -311,12 +335,14 @@ WindowOpened platform_open_window(const WindowRequest& request) {
       return opened;
     }
   }
-  opened.scale = request.fullscreen ? 1 : display_scale();
+  opened.scale = request.fullscreen ? 1.0 : display_scale();
+  opened.letterboxed = request.fullscreen && desktop_fullscreen;
   if (!choose_format(request.bits)) {
     opened.failed = WindowStep::format_choice;
     return opened;
   }
-  if (!make_window(request.title, request.width * opened.scale, request.height * opened.scale, request.fullscreen)) {
+  if (!make_window(request.title, scaled_length(request.width, opened.scale), scaled_length(request.height, opened.scale),
+                   request.fullscreen)) {
     opened.failed = WindowStep::window;
     return opened;
   }
@@ -337,6 +363,7 @@ WindowOpened platform_open_window(const WindowRequest& request) {
 
 void platform_close_window(void (*failed)(CloseStep step)) {
   mode_pending = false;
+  desktop_fullscreen = false;
   if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, 0);
   if (context) {
     if (SDL_GL_MakeCurrent(nullptr, nullptr) != 0) {

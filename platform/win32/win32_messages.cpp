@@ -39,10 +39,23 @@ void queue_dropped_files(HDROP drop) {
   DragFinish(drop);
 }
 
+// WM_DPICHANGED: the window takes the rectangle Windows suggests for the
+// new DPI (the same size in inches), so the MSG_SIZE of that size is queued
+// before the MSG_SCALE the message itself becomes.
+void take_suggested_rectangle(HWND window, LPARAM lparam) {
+  const RECT* r = reinterpret_cast<const RECT*>(lparam);
+  if (!r) return;
+  SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+const UINT wm_dpichanged = 0x02E0;
+
 }  // namespace
 
 LRESULT CALLBACK win32_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) window_state = Win32WindowState{};  // a new window, not minimized
+  if (message == wm_dpichanged) take_suggested_rectangle(window, lparam);
   const Win32Translation translation =
       win32_translate_message(window_state, message, static_cast<uint64_t>(wparam), static_cast<int64_t>(lparam));
   for (int i = 0; i < translation.count; ++i) pending.push_back(translation.message[i]);

@@ -8,7 +8,9 @@
 // left over from an earlier call (which had nothing to do with the step) would
 // be reported as the step's reason.
 #include <cstdio>
+#include <cstdlib>
 
+#include "platform/display_fit.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_resources.h"
@@ -49,12 +51,15 @@ PIXELFORMATDESCRIPTOR pixel_format_descriptor(int bits) {
   return pfd;
 }
 
-// Frames as fast as the machine allows: no wait for the vertical retrace,
-// where the driver offers the choice (WGL_EXT_swap_control).
-void no_swap_interval() {
+// One frame per vertical retrace where the driver offers the choice
+// (WGL_EXT_swap_control): the display paces the loop. With
+// SPINDORA_SWAP_INTERVAL=0, no wait: frames as fast as the machine allows
+// (the benchmarks).
+void set_swap_interval() {
   typedef BOOL(WINAPI * SwapInterval)(int);
   PROC proc = wglGetProcAddress("wglSwapIntervalEXT");
-  if (proc) reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(proc))(0);
+  const int interval = requested_swap_interval(std::getenv("SPINDORA_SWAP_INTERVAL")) == 0 ? 0 : 1;
+  if (proc) reinterpret_cast<SwapInterval>(reinterpret_cast<void*>(proc))(interval);
 }
 
 // The program's own icon at the size the system asks for (SM_CXICON for
@@ -105,20 +110,17 @@ int change_display(int width, int height, int bits) {
 }
 
 // The screen's DPI as Windows gives it to a DPI-aware program (one that is
-// not declares 96 and is stretched by Windows instead): 96 is factor 1, and
-// a factor counts from three quarters of the way to it (144 stays 1, 168 is
-// 2). The client area that many times 800 x 600 must fit the work area.
-int display_scale() {
+// not declares 96 and is stretched by Windows instead): 96 is 1, in quarter
+// steps (144 is 1.5). The client area that many times 800 x 600 must fit the
+// work area. A later change of DPI comes as WM_DPICHANGED. Windows changes
+// the display mode: full screen is never letterboxed.
+double display_scale() {
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
   if (screen) ReleaseDC(nullptr, screen);
-  int factor = static_cast<int>(dpi / 96.0 + 0.25);
-  if (factor < 1) factor = 1;
   RECT work = {0, 0, 0, 0};
-  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-    while (factor > 1 && (800 * factor > work.right - work.left || 600 * factor > work.bottom - work.top)) --factor;
-  }
-  return factor;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) work = RECT{0, 0, 0, 0};
+  return scale_fitting(scale_from_dpi(dpi), work.right - work.left, work.bottom - work.top);
 }
 
 // Full screen: a popup over the changed display mode, width x height.
@@ -170,7 +172,7 @@ WindowStep make_gl_parts(int bits) {
   if (!step("wglMakeCurrent", [] { return wglMakeCurrent(device_context, render_context) != 0; })) {
     return WindowStep::context_activation;
   }
-  no_swap_interval();
+  set_swap_interval();
   return WindowStep::none;
 }
 
@@ -199,8 +201,9 @@ WindowOpened platform_open_window(const WindowRequest& request) {
       return opened;
     }
   }
-  opened.scale = request.fullscreen ? 1 : display_scale();
-  if (!create_window(request.title, request.width * opened.scale, request.height * opened.scale, request.fullscreen)) {
+  opened.scale = request.fullscreen ? 1.0 : display_scale();
+  if (!create_window(request.title, scaled_length(request.width, opened.scale),
+                     scaled_length(request.height, opened.scale), request.fullscreen)) {
     opened.failed = WindowStep::window;
     return opened;
   }

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -651,6 +652,21 @@ void XServer::key_up(const std::string& keysym) {
   sync();
 }
 
+void XServer::keycode_down(int keycode) {
+  XTestFakeKeyEvent(display_, static_cast<unsigned>(keycode), True, CurrentTime);
+  sync();
+}
+
+void XServer::keycode_up(int keycode) {
+  XTestFakeKeyEvent(display_, static_cast<unsigned>(keycode), False, CurrentTime);
+  sync();
+}
+
+bool XServer::set_keyboard_layout(const std::string& layout) {
+  const std::string command = "setxkbmap -display " + name_ + " " + layout;
+  return std::system(command.c_str()) == 0;
+}
+
 void XServer::key(const std::string& keysym, double hold_seconds) {
   // The program samples the key table once per frame; a key released before
   // the next frame is never seen, so hold it as a person does.
@@ -785,6 +801,10 @@ App::App(const std::string& display, const std::string& cwd, const std::map<std:
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("SPINDORA_FRAME_COUNTER", counter_path_.c_str(), 1);
     if (!output_dir_.empty()) setenv("SPINDORA_OUTPUT_DIR", output_dir_.c_str(), 1);
+    // Frames unpaced, as fast as the machine allows: the tests count frames
+    // and CPU time of the program itself. A test of the display's pacing
+    // names the variable in env (empty: the program's default).
+    setenv("SPINDORA_SWAP_INTERVAL", "0", 1);
     for (const auto& entry : env) setenv(entry.first.c_str(), entry.second.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -867,6 +887,12 @@ void press(XServer& x, App& app, const std::string& keysym) {
   x.key_up(keysym);
 }
 
+void press_keycode(XServer& x, App& app, int keycode) {
+  x.keycode_down(keycode);
+  app.wait_frames(2, 30);
+  x.keycode_up(keycode);
+}
+
 void enter_modeler(XServer& x, App& app) {
   press(x, app, "m");
   app.wait_frames(3, 30);
@@ -921,6 +947,35 @@ Window start_windowed(XServer& x, App& app) {
   x.move_pointer(400, 300);
   if (!app.wait_frames(1, 60)) return 0;
   return window;
+}
+
+Screenshot font_text(const std::string& text, int width) {
+  Screenshot out;
+  out.width = width;
+  out.height = 16;
+  out.rgb.assign(static_cast<size_t>(width) * 16 * 3, 0);
+  // 256 x 256, 24 bits, bottom row first, rows of 768 bytes.
+  const std::string bmp = file_bytes(source_dir() + "/data/font.bmp");
+  if (bmp.size() < 54 + 256 * 768) return out;
+  const size_t pixels = static_cast<unsigned char>(bmp[10]) | (static_cast<unsigned char>(bmp[11]) << 8);
+  for (size_t k = 0; k < text.size(); ++k) {
+    const int glyph = static_cast<unsigned char>(text[k]) - 32;
+    if (glyph < 0 || glyph >= 128) continue;
+    for (int gy = 0; gy < 16; ++gy) {
+      const int image_row = 255 - (16 * (glyph / 16) + gy);  // from the bottom
+      for (int gx = 0; gx < 16; ++gx) {
+        const int x = static_cast<int>(11 * k) + gx;
+        if (x >= width) continue;
+        const size_t at = pixels + static_cast<size_t>(image_row) * 768 + static_cast<size_t>(16 * (glyph % 16) + gx) * 3;
+        unsigned char* d = &out.rgb[(static_cast<size_t>(gy) * width + x) * 3];
+        for (int c = 0; c < 3; ++c) {
+          const int src = static_cast<unsigned char>(bmp[at + 2 - c]);  // BGR
+          d[c] = static_cast<unsigned char>(std::min(255, src + d[c] * (255 - src) / 255));
+        }
+      }
+    }
+  }
+  return out;
 }
 
 bool read_png(const std::string& path, Screenshot* out) {

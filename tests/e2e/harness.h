@@ -45,6 +45,11 @@ struct Screenshot {
   bool save_ppm(const std::string& path) const;
 };
 
+// ASCII text as the program's overlay draws it at factor 1 in white over
+// black, read from data/font.bmp: 16 x 16 glyphs 11 pixels apart, each
+// added over what is under it. width x 16 pixels, the text from x 0.
+Screenshot font_text(const std::string& text, int width);
+
 // Reads a PNG file (as the program writes them) into a picture, top row
 // first like a screenshot. False when the file is not a readable PNG.
 bool read_png(const std::string& path, Screenshot* out);
@@ -88,6 +93,12 @@ class XServer {
   void key(const std::string& keysym, double hold_seconds = 0.3);
   void key_down(const std::string& keysym);
   void key_up(const std::string& keysym);
+  // A key by its place (the X keycode: with evdev's codes 38 is the US A,
+  // 10 the 1), whatever the layout prints on it.
+  void keycode_down(int keycode);
+  void keycode_up(int keycode);
+  // The server's keyboard layout, as setxkbmap sets it ("ru", "fr", ...).
+  bool set_keyboard_layout(const std::string& layout);
   void button_down(int button);
   void button_up(int button);
   void click(int button, double hold_seconds = 0.3);
@@ -160,7 +171,9 @@ class App {
   // display "" runs it with no DISPLAY at all. A program given by name
   // alone is looked up on PATH; args follow it on the command line. Unless
   // env names SPINDORA_OUTPUT_DIR, what the program saves goes to a fresh
-  // folder of its own (output_dir()), removed with the App.
+  // folder of its own (output_dir()), removed with the App. Unless env names
+  // SPINDORA_SWAP_INTERVAL, it is 0: frames unpaced, as the tests that count
+  // frames and measure the program's speed need.
   App(const std::string& display, const std::string& cwd, const std::map<std::string, std::string>& env = {},
       const std::string& program = spindora_binary(), const std::vector<std::string>& args = {});
   ~App();
@@ -225,6 +238,8 @@ std::string file_bytes(const std::string& path);
 // Presses a key and holds it until the program has drawn two frames with it
 // held (a frame routine sees a key only while it is down), then releases it.
 void press(XServer& x, App& app, const std::string& keysym);
+// The same for the key at an X keycode's place.
+void press_keycode(XServer& x, App& app, int keycode);
 // The same for a mouse button.
 void press_button(XServer& x, App& app, int button);
 // M, then frames until the modeler reads the pointer in client pixels: a

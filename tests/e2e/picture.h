@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <cstdlib>
 
 #include "tests/e2e/harness.h"
@@ -65,4 +66,56 @@ inline Box bounds(const Screenshot& s, bool (*pred)(Rgb)) {
         b.bottom = std::max(b.bottom, y);
       }
   return b;
+}
+
+// How a picture of text compares with the 1x text magnified by a whole
+// factor, nearest: the share of text pixels (lit in either) within 8 levels
+// in every channel, and the share of the text's pixels at full brightness.
+struct Sharpness {
+  double matching = 0, full = 0;
+  int text_pixels = 0;
+};
+inline Sharpness compare_with_magnified(const Screenshot& shot, const Screenshot& one, int factor) {
+  Sharpness out;
+  int matching = 0, full = 0, lit_count = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgb a = shot.at(x, y);
+      const Rgb b = one.at(x / factor, y / factor);
+      const bool lit_a = a.r + a.g + a.b > 24, lit_b = b.r + b.g + b.b > 24;
+      if (!lit_a && !lit_b) continue;
+      ++out.text_pixels;
+      if (std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8) ++matching;
+      if (lit_a) {
+        ++lit_count;
+        if (a.r > 240 && a.g > 240 && a.b > 240) ++full;
+      }
+    }
+  }
+  out.matching = out.text_pixels ? 100.0 * matching / out.text_pixels : 0;
+  out.full = lit_count ? 100.0 * full / lit_count : 0;
+  return out;
+}
+
+
+// A status line whose path had to be cut to fit a row of `columns`
+// characters: which reading of "sentence + the path's start + ... + its
+// end", filling the row, the row's picture shows best (the share of its text
+// pixels that agree with that text drawn from the font), every split of
+// the path tried. "" and 0 when the whole text would have fitted.
+struct CutReading {
+  std::string text;
+  double agreement = 0;
+};
+inline CutReading read_cut_status_line(const Screenshot& row, const std::string& sentence, const std::string& path,
+                                       size_t columns) {
+  CutReading best;
+  if (sentence.size() + path.size() <= columns || sentence.size() + 3 > columns) return best;
+  const size_t keep = columns - sentence.size() - 3;
+  for (size_t head = 0; head <= keep; ++head) {
+    const std::string text = sentence + path.substr(0, head) + "..." + path.substr(path.size() - (keep - head));
+    const double agreement = compare_with_magnified(row, font_text(text, row.width), 1).matching;
+    if (agreement > best.agreement) best = CutReading{text, agreement};
+  }
+  return best;
 }

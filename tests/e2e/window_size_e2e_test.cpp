@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -183,8 +184,8 @@ TEST_F(WindowSize, ADisplayOfFactorTwoOpensTheWindowTwiceAsLargeWithTextAndModel
   expect_clicks_under_the_pointer("factor 2");
 }
 
-// Where the factor comes from, and its bound: GDK_SCALE first, then
-// Xft.dpi, and never a window larger than the screen.
+// Where the scale comes from, and its bound: GDK_SCALE first, then
+// Xft.dpi, in quarter steps, and never a window larger than the screen.
 TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen) {
   struct Case {
     const char* what;
@@ -196,8 +197,10 @@ TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen
   const Case cases[] = {
       {"GDK_SCALE=2", 1800, 1400, "", "2", 1600, 1200},
       {"GDK_SCALE=1 over Xft.dpi 192", 1800, 1400, "Xft.dpi:\t192\n", "1", 800, 600},
-      {"Xft.dpi 144", 1800, 1400, "Xft.dpi:\t144\n", "", 800, 600},
-      {"Xft.dpi 192 on a screen too small for twice", 1024, 768, "Xft.dpi:\t192\n", "", 800, 600},
+      {"Xft.dpi 144", 1800, 1400, "Xft.dpi:\t144\n", "", 1200, 900},
+      {"Xft.dpi 120", 1800, 1400, "Xft.dpi:\t120\n", "", 1000, 750},
+      {"GDK_SCALE=1.5", 1800, 1400, "", "1.5", 1200, 900},
+      {"Xft.dpi 192 on a screen too small for twice", 1024, 768, "Xft.dpi:\t192\n", "", 1000, 750},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,6 +209,96 @@ TEST_F(WindowSize, TheFactorComesFromGdkScaleThenXftDpiAndTheWindowFitsTheScreen
     start(c.screen_width, c.screen_height, false, {}, c.resources, env);
     EXPECT_EQ(client.width, c.width);
     EXPECT_EQ(client.height, c.height);
+    TearDown();
+  }
+}
+
+// F12 in a window of 1100 x 560 whose output folder has a long path: the
+// status line is on the window's bottom text row (544 to 559, not the
+// designed 576, which is outside) and fills the row's 99 characters: the
+// sentence with the file name whole, then the path's start, "..." and its
+// end, with its last folder whole.
+TEST_F(WindowSize, TheStatusLineUsesTheWholeWidthOnTheBottomRowAndKeepsTheFileName) {
+  const std::string base = make_temp_dir();
+  const std::string folder = base + "/pictures-of-surfaces-of-revolution/made-on-the-second-of-january/Spindora-output";
+  start(1400, 1100, true, {}, "", {{"SPINDORA_OUTPUT_DIR", folder}});
+  x->resize_window(window, 1100, 560);
+  ASSERT_TRUE(wait_for_size([](const TopWindow& w) { return w.width == 1100 && w.height == 560; }));
+  press(*x, *app, "1");  // the cylinder alone, in the middle: black behind the bottom row
+  press(*x, *app, "F12");
+  ASSERT_TRUE(wait_until([&] { return !files_in(folder, ".png").empty(); }, 30)) << app->output();
+  const std::vector<std::string> pictures = files_in(folder, ".png");
+  const std::string name = pictures[0].substr(pictures[0].find_last_of('/') + 1);
+  const std::string sentence = "saved " + name + " in ";
+  app->wait_frames(3);
+  const Screenshot row = x->screenshot(client.x, client.y + 544, 1100, 16);
+  const Screenshot above = x->screenshot(client.x, client.y + 528, 1100, 16);
+  const size_t columns = 99;
+  ASSERT_GT(sentence.size() + folder.size(), columns) << "the path is too short to need cutting";
+  const CutReading seen = read_cut_status_line(row, sentence, folder, columns);
+  const double best = seen.agreement;
+  const std::string& best_text = seen.text;
+  std::printf("[ figure ] bottom row of 1100 x 560: %.2f %% of its text pixels as \"%s\"\n", best, best_text.c_str());
+  ASSERT_GE(best, 99.0) << "the bottom row does not show the sentence, the path's start, ... and its end";
+  const std::string last_folder = folder.substr(folder.find_last_of('/'));
+  EXPECT_EQ(best_text.substr(best_text.size() - last_folder.size()), last_folder);
+  EXPECT_NE(best_text.find("..."), std::string::npos);
+  EXPECT_LT(above.count(0, 0, 1100, 16, text), 20) << "the status line is not on the bottom row alone";
+  std::string remove = "rm -rf '" + base + "'";
+  EXPECT_EQ(std::system(remove.c_str()), 0);
+}
+
+// The modeler's help over its black plane (held H), as drawn at a text
+// factor: rows 3 to 9 from column 10 on, x 100 to 660 and y 48 to 160 of
+// the 800 x 600 screen, times the factor. The pointer stands far below, so
+// that the cross is elsewhere.
+Screenshot help_text(XServer& x, App& app, const TopWindow& client, int factor) {
+  enter_modeler(x, app);
+  x.move_pointer(client.x + client.width - 60, client.y + client.height - 60);
+  app.wait_frames(3);
+  x.key_down("h");
+  app.wait_frames(4);
+  Screenshot shot = x.screenshot(client.x + 100 * factor, client.y + 48 * factor, 560 * factor, 112 * factor);
+  x.key_up("h");
+  app.wait_frames(2);
+  press(x, app, "k");
+  return shot;
+}
+
+// At a whole factor of 2 (GDK_SCALE=2, or Xft.dpi 192) the text is the 1x
+// text with every pixel doubled, as sharp; at 144 dpi the window is
+// 1200 x 900 and the text stays 1x, as sharp as in an 800 x 600 window.
+TEST_F(WindowSize, TextAtAWholeFactorIsTheDesignedTextMagnifiedSharplyAndAFractionalScaleKeepsItAtOne) {
+  start(1800, 1400, false);
+  const Screenshot one = help_text(*x, *app, client, 1);
+  const Sharpness reference = compare_with_magnified(one, one, 1);
+  ASSERT_GT(reference.text_pixels, 3000) << "no help text at 96 dpi";
+  TearDown();
+
+  struct Case {
+    const char* what;
+    const char* resources;
+    const char* gdk_scale;
+    int width, height, factor;
+  };
+  const Case cases[] = {
+      {"GDK_SCALE=2", "", "2", 1600, 1200, 2},
+      {"Xft.dpi 192", "Xft.dpi:\t192\n", "", 1600, 1200, 2},
+      {"Xft.dpi 144", "Xft.dpi:\t144\n", "", 1200, 900, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> env;
+    if (c.gdk_scale[0]) env["GDK_SCALE"] = c.gdk_scale;
+    start(1800, 1400, false, {}, c.resources, env);
+    EXPECT_EQ(client.width, c.width);
+    EXPECT_EQ(client.height, c.height);
+    const Sharpness seen = compare_with_magnified(help_text(*x, *app, client, c.factor), one, c.factor);
+    std::printf("[ figure ] help text at %s: %.2f %% of %d text pixels as the 1x text magnified %d times (nearest), "
+                "%.1f %% at full brightness (1x: %.1f %%)\n",
+                c.what, seen.matching, seen.text_pixels, c.factor, seen.full, reference.full);
+    EXPECT_GE(seen.matching, 99.0);
+    EXPECT_GT(seen.text_pixels, reference.text_pixels * c.factor * c.factor * 9 / 10);
     TearDown();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/display_fit.h"
 #include "platform/message_records.h"
 
 FakePlatform fake_platform;
@@ -68,10 +69,12 @@ WindowOpened platform_open_window(const WindowRequest& request) {
     fake_platform.mode_changed = true;
   }
   // The display's factor is a question, not a step: not recorded.
-  opened.scale = request.fullscreen ? 1 : fake_platform.display_scale;
+  opened.scale = request.fullscreen ? 1.0 : fake_platform.display_scale;
+  opened.letterboxed = request.fullscreen && fake_platform.fullscreen_letterboxed;
   char detail[128];
-  std::snprintf(detail, sizeof detail, "create_window:%s,%dx%d,%s", request.title, request.width * opened.scale,
-                request.height * opened.scale, request.fullscreen ? "fullscreen" : "windowed");
+  std::snprintf(detail, sizeof detail, "create_window:%s,%dx%d,%s", request.title,
+                scaled_length(request.width, opened.scale), scaled_length(request.height, opened.scale),
+                request.fullscreen ? "fullscreen" : "windowed");
   record(detail);
   ++fake_platform.create_window_calls;
   if (fake_platform.fail_create_window ||

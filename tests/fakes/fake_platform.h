@@ -45,8 +45,10 @@ struct FakePlatform {
 
   int client_width = 800;
   int client_height = 600;
-  // The display's factor that a window is made with.
-  int display_scale = 1;
+  // The display's scale that a window is made with.
+  double display_scale = 1;
+  // Whether full screen keeps the desktop's mode (letterboxed).
+  bool fullscreen_letterboxed = false;
 
   std::deque<Message> messages;
   // Called when peek finds the queue empty; it may push messages. Bounded by

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/keycodes.h"
+#include "render/font.h"
 #include "render/frame_timer.h"
 #include "render/textures.h"
 #include "state/animation.h"
@@ -278,10 +279,11 @@ TEST_F(CurvePreview, ARefusedOutlineGetsARedFrameAndItsReasonOnTheStatusLine) {
     EXPECT_EQ(reason.empty(), !c.refused) << reason;
     EXPECT_EQ(curve_preview_problem(), reason);
     const std::vector<PrintedText> texts = printed_texts();
-    const bool on_status_row = !texts.empty() && texts.back().row == status_line_row;
+    const bool on_status_row = !texts.empty() && texts.back().row == bottom_text_row();
     EXPECT_EQ(on_status_row, c.refused);
     if (on_status_row) {
-      EXPECT_EQ(texts.back().text, "Not printable: " + reason);
+      // As long as the row is wide, cut to it like every status line.
+      EXPECT_EQ(texts.back().text, fit_status_line(("Not printable: " + reason).c_str(), text_columns()));
     }
     EXPECT_STREQ(status_line, "") << "the reason is shown, not set (nor written to stderr each frame)";
 

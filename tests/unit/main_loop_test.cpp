@@ -303,6 +303,39 @@ TEST(KeyTable, SdlKeysBecomeVirtualKeyCodes) {
   }
 }
 
+// Where the layout's symbol is of no use (Cyrillic, Greek, AZERTY's comma
+// on M's place) the key's place decides; the number row always gives its
+// digits; a Latin letter is the letter printed on the key wherever it is.
+TEST(KeyTable, KeysGoByTheirPlaceWhereTheLayoutHasNoLetterOfTheDesignAndTheNumberRowAlways) {
+  struct Case {
+    const char* what;
+    int32_t symbol;
+    int32_t scancode;
+    int vk;
+  };
+  const Case cases[] = {
+      {"US A", SDLK_a, SDL_SCANCODE_A, 'A'},
+      {"Russian ef on A's place", 0x0444, SDL_SCANCODE_A, 'A'},
+      {"Russian soft sign on M's place", 0x044C, SDL_SCANCODE_M, 'M'},
+      {"Greek alpha on A's place", 0x03B1, SDL_SCANCODE_A, 'A'},
+      {"Greek semicolon on Q's place", SDLK_SEMICOLON, SDL_SCANCODE_Q, 'Q'},
+      {"AZERTY a on Q's place", SDLK_a, SDL_SCANCODE_Q, 'A'},
+      {"AZERTY q on A's place", SDLK_q, SDL_SCANCODE_A, 'Q'},
+      {"AZERTY m on the semicolon's place", SDLK_m, SDL_SCANCODE_SEMICOLON, 'M'},
+      {"AZERTY comma on M's place", SDLK_COMMA, SDL_SCANCODE_M, 'M'},
+      {"German z on Y's place", SDLK_z, SDL_SCANCODE_Y, 'Z'},
+      {"German o umlaut off the letters", 0x00F6, SDL_SCANCODE_SEMICOLON, 0},
+      {"French ampersand on 1's place", SDLK_AMPERSAND, SDL_SCANCODE_1, '1'},
+      {"French a grave on 0's place", 0x00E0, SDL_SCANCODE_0, '0'},
+      {"French e acute on 2's place", 0x00E9, SDL_SCANCODE_2, '2'},
+      {"Russian 9 on 9's place", SDLK_9, SDL_SCANCODE_9, '9'},
+      {"Dvorak apostrophe on Q's place", SDLK_QUOTE, SDL_SCANCODE_Q, 'Q'},
+      {"keypad 1", SDLK_KP_1, SDL_SCANCODE_KP_1, 0},
+      {"Escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vk_from_sdl_key(c.symbol, c.scancode), c.vk) << c.what;
+}
+
 TEST(KeyTable, AltHeldAltItselfAndF10BecomeSystemKeysWhosePressesNeverReachTheTable) {
   struct Case {
     int vk;

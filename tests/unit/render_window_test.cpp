@@ -8,7 +8,10 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
+#include <GL/gl.h>
+
 #include "render/font.h"
+#include "render/projection.h"
 #include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
@@ -72,27 +75,61 @@ TEST_F(RenderWindow, WindowedOpenRunsItsStepsInOrderAndSetsTheClientProjection) 
   ASSERT_NE(profile_points, nullptr);
 }
 
-// On a display with a factor the window is that many times 800 x 600 and
-// text grows with it; full screen is the 800 x 600 mode itself, factor 1.
-TEST_F(RenderWindow, TheDisplaysFactorSizesTheWindowAndTheTextButNotTheFullScreenMode) {
+// On a display with a scale the window is that many times 800 x 600, and
+// the text takes the whole factor that keeps the designed text inside the
+// client area: 2 at 1600 x 1200, 1 at 1200 x 900. Full screen is the
+// 800 x 600 mode itself, factor 1; where full screen keeps the desktop's
+// mode the picture is letterboxed into the output's pixels and the text
+// follows the letterbox. The font texture is magnified nearest above 1.
+TEST_F(RenderWindow, TheDisplaysScaleSizesTheWindowAndTheTextFollowsTheClientArea) {
   struct Case {
     bool full;
-    int factor;
+    bool letterboxed;
+    double scale;
+    int client_width, client_height;  // what the platform reports (not read in the changed mode)
     const char* window;
+    std::vector<double> viewport;
     int text;
   };
-  const Case cases[] = {{false, 1, "create_window:Spindora,800x600,windowed", 1},
-                        {false, 2, "create_window:Spindora,1600x1200,windowed", 2},
-                        {true, 2, "create_window:Spindora,800x600,fullscreen", 1}};
+  const Case cases[] = {
+      {false, false, 1, 800, 600, "create_window:Spindora,800x600,windowed", {0, 0, 800, 600}, 1},
+      {false, false, 2, 1600, 1200, "create_window:Spindora,1600x1200,windowed", {0, 0, 1600, 1200}, 2},
+      {false, false, 1.25, 1000, 750, "create_window:Spindora,1000x750,windowed", {0, 0, 1000, 750}, 1},
+      {false, false, 1.5, 1200, 900, "create_window:Spindora,1200x900,windowed", {0, 0, 1200, 900}, 1},
+      {false, false, 1.75, 1400, 1050, "create_window:Spindora,1400x1050,windowed", {0, 0, 1400, 1050}, 1},
+      // A Wayland output of scale 2: 800 x 600 units, 1600 x 1200 pixels.
+      {false, false, 1, 1600, 1200, "create_window:Spindora,800x600,windowed", {0, 0, 1600, 1200}, 2},
+      {true, false, 2, 0, 0, "create_window:Spindora,800x600,fullscreen", {0, 0, 800, 600}, 1},
+      {true, true, 1, 1024, 600, "create_window:Spindora,800x600,fullscreen", {112, 0, 800, 600}, 1},
+      {true, true, 1, 2048, 1200, "create_window:Spindora,800x600,fullscreen", {224, 0, 1600, 1200}, 2},
+      {true, true, 1, 1280, 1024, "create_window:Spindora,800x600,fullscreen", {0, 32, 1280, 960}, 1},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.window);
+    SCOPED_TRACE(std::string(c.window) + " at " + std::to_string(c.client_width) + " x " +
+                 std::to_string(c.client_height));
     reset_fake_platform();
-    fake_platform.display_scale = c.factor;
+    reset_fake_gl();
+    fake_platform.display_scale = c.scale;
+    fake_platform.fullscreen_letterboxed = c.letterboxed;
+    fake_platform.client_width = c.client_width;
+    fake_platform.client_height = c.client_height;
     text_scale = 0;
     ASSERT_TRUE(open_render_window("Spindora", 800, 600, 16, c.full));
     EXPECT_GE(fake_call_index(c.window), 0);
+    EXPECT_EQ(gl_calls_named("glViewport")[0].args, c.viewport);
+    EXPECT_DOUBLE_EQ(gl_calls_named("gluPerspective")[0].args[1], c.viewport[2] / c.viewport[3]);
     EXPECT_EQ(text_scale, c.text);
+    // The font texture (the first bound) is magnified nearest above factor 1.
+    int font_filter = 0;
+    for (const GlCall& call : gl_calls_named("glTexParameteri")) {
+      if (call.args[1] == GL_TEXTURE_MAG_FILTER) {
+        font_filter = static_cast<int>(call.args[2]);
+        break;
+      }
+    }
+    EXPECT_EQ(font_filter, c.text > 1 ? GL_NEAREST : GL_LINEAR);
     close_render_window();
+    EXPECT_FALSE(letterboxed_view);
   }
 }
 

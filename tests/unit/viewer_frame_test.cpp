@@ -572,10 +572,11 @@ TEST_F(ViewerFrameTest, StatusLineShowsOnTheBottomRowForFourSeconds) {
   frame();
   expect_same_calls(without, fake_gl.calls);
 
-  // A long line is cut to one row of the screen.
+  // A long line without a path is cut to one row of the screen, its end
+  // marked.
   set_status_line(std::string(200, 'x').c_str());
   frame();
-  EXPECT_EQ(std::string(72, 'x'), printed_texts(split_frame().printing).back().text);
+  EXPECT_EQ(std::string(69, 'x') + "...", printed_texts(split_frame().printing).back().text);
   status_line[0] = '\0';
 }
 

@@ -2,6 +2,7 @@
 // them into the program's records, and what those records then do to the
 // key table and the window state through the program's own window_proc.
 // The message numbers are written out as Windows defines them.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "app/main_loop.h"
 #include "platform/keycodes.h"
 #include "platform/win32_message_map.h"
+#include "render/font.h"
+#include "render/textures.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
 #include "viewer/viewer_frame.h"
@@ -85,6 +88,72 @@ TEST_F(Win32Messages, KeysAndButtonsFillTheKeyTableAndStopThere) {
   }
   unsigned char none[256] = {};
   EXPECT_EQ(std::memcmp(keys, none, sizeof keys), 0) << "a message wrote a slot it does not own";
+}
+
+// Windows' virtual keys, except the number row (scan codes 2 to 11) on any
+// layout and a punctuation key on a US letter's place, which go by place.
+TEST_F(Win32Messages, TheNumberRowAndLetterPlacesWithoutALetterGoByTheirPlace) {
+  struct Case {
+    const char* what;
+    uint64_t vk;
+    unsigned scan;
+    bool extended;
+    int slot;
+  };
+  const Case cases[] = {
+      {"US 1", '1', 0x02, false, '1'},
+      {"AZERTY ampersand (VK_1 by Wine, OEM by others) on 1's place", 0xDF, 0x02, false, '1'},
+      {"AZERTY a grave on 0's place", 0xC0, 0x0B, false, '0'},
+      {"AZERTY comma (VK_OEM_COMMA) on M's place", 0xBC, 0x32, false, 'M'},
+      {"AZERTY A on Q's place", 'A', 0x10, false, 'A'},
+      {"Russian A by Windows' own position", 'A', 0x1E, false, 'A'},
+      {"no code on L's place", 0, 0x26, false, 'L'},
+      {"German o umlaut (VK_OEM_3) off the letters stays Windows' own", 0xC0, 0x27, false, 0xC0},
+      {"Page Up, extended, on the keypad's 9", VK_PRIOR, 0x49, true, VK_PRIOR},
+      {"keypad plus", VK_ADD, 0x4E, false, VK_ADD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t lparam = 1 | (static_cast<int64_t>(c.scan) << 16) | (c.extended ? (1LL << 24) : 0);
+    Win32Translation down = win32_translate_message(state, WM_KEYDOWN_, c.vk, lparam);
+    ASSERT_EQ(down.count, 1);
+    EXPECT_EQ(down.message[0].key, static_cast<int>(c.slot));
+    Win32Translation up = win32_translate_message(state, WM_KEYUP_, c.vk, lparam | (3LL << 30));
+    EXPECT_EQ(up.message[0].key, static_cast<int>(c.slot));
+    Win32Translation sys = win32_translate_message(state, WM_SYSKEYUP_, c.vk, lparam | (1LL << 29));
+    EXPECT_EQ(sys.message[0].key, static_cast<int>(c.slot)) << "a release under Alt must clear the same key";
+  }
+}
+
+// WM_DPICHANGED (after the window procedure moved the window to the
+// suggested rectangle, whose WM_SIZE came first) sets the text factor the
+// new client area gets, as at start, and the font's magnification with it.
+TEST_F(Win32Messages, ADpiChangeSetsTheTextFactorOfTheNewSize) {
+  const unsigned WM_DPICHANGED_ = 0x02E0;
+  struct Case {
+    int dpi, width, height, text;
+    int filter;
+  };
+  const Case cases[] = {{192, 1600, 1200, 2, GL_NEAREST}, {144, 1200, 900, 1, GL_LINEAR}, {288, 2400, 1800, 3, GL_NEAREST},
+                        {96, 800, 600, 1, GL_LINEAR}};
+  texture_ids[0] = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    reset_fake_gl();
+    deliver(WM_SIZE_, SIZE_RESTORED_, static_cast<int64_t>(words(c.width, c.height)));
+    Win32Translation out = deliver(WM_DPICHANGED_, words(c.dpi, c.dpi), 0);
+    ASSERT_EQ(out.count, 1);
+    EXPECT_EQ(out.message[0].kind, static_cast<unsigned>(MSG_SCALE));
+    EXPECT_EQ(out.message[0].scale_percent, static_cast<int>(c.dpi * 100 / 96));
+    EXPECT_FALSE(out.pass_on);
+    EXPECT_EQ(text_scale, c.text);
+    const std::vector<GlCall> filters = gl_calls_named("glTexParameteri");
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].args, (std::vector<double>{GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<double>(c.filter)}));
+    EXPECT_EQ(gl_calls_named("glBindTexture").back().args, (std::vector<double>{GL_TEXTURE_2D, 7}));
+  }
+  texture_ids[0] = 0;
+  text_scale = 1;
 }
 
 TEST_F(Win32Messages, SystemKeysNeverReachTheKeyTableAndGoOnToTheSystem) {

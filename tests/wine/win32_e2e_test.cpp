@@ -1310,6 +1310,82 @@ std::set<std::string> listing(const std::string& dir) {
   return names;
 }
 
+// F12 in a window of 1100 x 560 whose output folder has a long path: the
+// status line is on the bottom row (544 to 559) and fills its 99
+// characters, the file name whole and the path cut in its middle, as the
+// Linux program draws it; the whole line is on standard error.
+TEST_F(Wine, TheStatusLineUsesTheWholeWidthOnTheBottomRow) {
+  const std::string long_folder = make_temp_dir() + "/pictures-of-surfaces-of-revolution/made-in-january/Spindora-output";
+  start(1400, 1000, source_dir(), win32_binary(), {}, {{"SPINDORA_OUTPUT_DIR", windows_path(long_folder)}});
+  ASSERT_TRUE(x->start_window_manager());
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  x->resize_window(window, 1100, 560);
+  ASSERT_TRUE(wait_until([&] { return x->info(window).width == 1100 && x->info(window).height == 560; }, 30));
+  TopWindow info = x->info(window);
+  origin_x = info.x;
+  origin_y = info.y;
+  move_pointer(550, 280);
+  hold("a");
+  hold("1");
+  hold("F12");
+  // The line as set: "saved NAME.png in FOLDER" on standard error.
+  std::string line;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const std::string out = app->output();
+        const size_t at = out.find("spindora: saved ");
+        if (at == std::string::npos || out.find('\n', at) == std::string::npos) return false;
+        line = out.substr(at + 10, out.find('\n', at) - at - 10);
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // the C runtime's text mode
+        return true;
+      },
+      60))
+      << app->output();
+  const size_t in = line.find(" in ");
+  ASSERT_NE(in, std::string::npos) << line;
+  app->wait_frames(4, 30);
+  const Screenshot bottom = x->screenshot(origin_x, origin_y + 544, 1100, 16);
+  const CutReading seen = read_cut_status_line(bottom, line.substr(0, in + 4), line.substr(in + 4), 99);
+  std::printf("[ figure ] Wine, bottom row of 1100 x 560: %.2f %% of its text pixels as \"%s\" (set: \"%s\")\n",
+              seen.agreement, seen.text.c_str(), line.c_str());
+  EXPECT_GE(seen.agreement, 99.0) << "the bottom row does not show the line cut in its path";
+  EXPECT_EQ(seen.text.substr(seen.text.size() - 16), "\\Spindora-output");
+  run("rm -rf '" + long_folder.substr(0, long_folder.find("/pictures-")) + "'");
+}
+
+// Keys by place under Wine on a French X layout: AZERTY's A (on the US Q)
+// stops the animation, the number row's 3 (" unshifted) shows the sphere
+// alone, AZERTY's M (on the US semicolon) opens the modeler. A Russian
+// layout cannot be tried here: Wine 8 on Xvfb gives its letter keys
+// made-up virtual keys and scan codes (0xE6 and 0x6C for the key on A's
+// place), so their places cannot be told.
+TEST_F(Wine, KeysWorkByTheirPrintedLetterAndTheNumberRowByPlaceOnAFrenchLayout) {
+  x.reset(new XServer(1024, 768));
+  ASSERT_TRUE(x->ok());
+  // Set before Wine starts: Wine reads the layout once.
+  ASSERT_TRUE(x->set_keyboard_layout("fr"));
+  make_prefix();
+  launch(source_dir(), win32_binary());
+  ASSERT_NE(start_windowed(), 0u) << app->output();
+  move_pointer(400, 300);
+  const Screenshot moving = view();
+  ASSERT_TRUE(wait_until([&] { return view(2).differing(moving, 8) > 200; }, 30)) << "no animation at start";
+  for (const int keycode : {24, 12, 47}) {  // A, 3, M as AZERTY prints them
+    x->keycode_down(keycode);
+    app->wait_frames(4, 30);
+    x->keycode_up(keycode);
+    if (keycode == 24) {
+      EXPECT_TRUE(stands_still(view(6))) << "AZERTY's A did not stop the animation";
+    }
+    if (keycode == 12) {
+      Screenshot sphere = shot(6);
+      EXPECT_GT(lit_pixels(sphere, cell(0, 0)), 5000);
+      EXPECT_EQ(lit_pixels(sphere, cell(1, 0)), 0) << "the number row's 3 chose nothing";
+    }
+  }
+  EXPECT_LT(view(6).count(0, 0, 800, 584, lit), 400) << "AZERTY's M did not open the modeler";
+}
+
 // E and F12 write into the folder SPINDORA_OUTPUT_DIR names (a Windows
 // path), each file under a fresh name; the picture is the window's.
 TEST_F(Wine, EAndF12WriteIntoTheOutputFolder) {
