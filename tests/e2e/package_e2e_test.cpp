@@ -124,7 +124,10 @@ TEST(Package, InstalledByDpkgItRunsExportsOpensItsFileTypeAndDpkgRemovesIt) {
     Window window = start_windowed(x, app);
     ASSERT_NE(window, 0u) << app.output();
     const TopWindow info = x.info(window);
-    EXPECT_GT(lit_pixels(x.screenshot(info.x, info.y, 800, 600), cell(0, 0)), 9000) << "no gallery drawn";
+    // The first frames may still be on their way when the window maps.
+    int lit = 0;
+    wait_until([&] { return (lit = lit_pixels(x.screenshot(info.x, info.y, 800, 600), cell(0, 0))) > 9000; }, 30);
+    EXPECT_GT(lit, 9000) << "no gallery drawn";
     EXPECT_EQ(x.find("ERROR"), 0u);
     press(x, app, "Escape");
     ASSERT_TRUE(app.wait_exit());
