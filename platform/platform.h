@@ -35,6 +35,10 @@ int platform_message_box(const char* text, const char* caption, unsigned style);
 // folder", "not a regular file", "larger than 1048576 bytes", or the
 // system's text such as "No such file or directory"), on failure.
 bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason);
+// The largest max_bytes any reader asks for. The web page reads a dropped
+// file only up to one byte past it, so that a larger one is refused by its
+// size without being held whole.
+constexpr size_t platform_largest_user_file = 1024 * 1024;
 // The path of the most recently modified regular file in folder whose name
 // ends in extension (with its dot, ".spdcurve"); on a tie the greater name.
 // "" when there is none. False, with the reason, when the folder cannot be

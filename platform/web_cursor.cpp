@@ -116,6 +116,8 @@ void web_cursor_moved(int x, int y, int dx, int dy) {
 
 void web_cursor_over_canvas(bool over) { over_canvas = over; }
 
+bool web_cursor_press_takes_lock() { return canvas_present && cursor.looking() && !locked; }
+
 void platform_show_cursor(bool show) { cursor.show(show); }
 
 void platform_get_cursor(int* x, int* y) { cursor.get(x, y); }

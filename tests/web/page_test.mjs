@@ -122,8 +122,19 @@ async function newDownloads(count) {
 const passDownloads = () => fs.readdirSync(downloadDir).forEach((f) => seenDownloads.add(f));
 const downloaded = (name) => fs.readFileSync(path.join(downloadDir, name));
 
-// Counts the program's frames as the desktop tests do: one glClear each.
+// Counts the program's frames as the desktop tests do: one glClear each;
+// and the browser's animation frames, by a loop of its own; and records
+// whether each key press was kept from the browser (a listener that runs
+// after the page's, which listens on window in the capture phase).
 function countFrames() {
+  window.spindoraAnimationFrames = 0;
+  (function tick() {
+    window.spindoraAnimationFrames++;
+    requestAnimationFrame(tick);
+  })();
+  window.spindoraKeys = [];
+  window.addEventListener('keydown', (event) => window.spindoraKeys.push({
+    code: event.code, ctrl: event.ctrlKey, prevented: event.defaultPrevented}));
   window.spindoraFrames = 0;
   window.spindoraFrameTimes = [];
   const clear = WebGLRenderingContext.prototype.clear;
@@ -218,13 +229,37 @@ async function canvasShot(page) {
   return page.screenshot({clip: {x: box.x, y: box.y, width: 800, height: 600}, type: 'png'});
 }
 
-async function compareState(page, name) {
+async function compareState(page, name, shotName = name) {
   await waitFrames(page, 3);
   const shot = await canvasShot(page);
-  fs.writeFileSync(path.join(workDir, `${name}.png`), shot);
+  fs.writeFileSync(path.join(workDir, `${shotName}.png`), shot);
   const fraction = differingFraction(PNG.sync.read(Buffer.from(shot)), readPpm(path.join(referenceDir, `${name}.ppm`)));
-  check(fraction <= allowedFraction, `${name}: ${(fraction * 100).toFixed(3)} % of pixels differ`);
+  check(fraction <= allowedFraction, `${shotName}: ${(fraction * 100).toFixed(3)} % of pixels differ from the desktop's ${name}`);
 }
+// How far two of the desktop's pictures differ: a state the page is
+// compared in must be one the desktop reached by doing something.
+function referencesDiffer(a, b) {
+  const first = readPpm(path.join(referenceDir, `${a}.ppm`));
+  const png = {width: first.width, data: Buffer.alloc(first.width * first.height * 4)};
+  for (let i = 0; i < first.width * first.height; i++) first.rgb.copy(png.data, i * 4, i * 3, i * 3 + 3);
+  return differingFraction(png, readPpm(path.join(referenceDir, `${b}.ppm`)));
+}
+// The bytes the page holds: its memory and the files in its file system.
+const pageMemory = (page) => page.evaluate(() => {
+  let files = 0;
+  const walk = (folder) => {
+    for (const name of Module.FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const entry = `${folder}/${name}`;
+      const stat = Module.FS.stat(entry);
+      if (Module.FS.isDir(stat.mode)) walk(entry);
+      else files += stat.size;
+    }
+  };
+  walk('/tmp');
+  walk('/home');
+  return {heap: Module.HEAP8.length, files, drops: Module.FS.readdir('/tmp').filter((n) => n.startsWith('dropped')).length};
+});
 
 // The facets of a binary STL, and whether its size is exactly theirs.
 function stlFacets(data) {
@@ -280,8 +315,29 @@ try {
   await press(page, 'Digit3');
   await compareState(page, 'digit');
 
+  // Pacing: one frame drawn for each of the browser's animation frames, so
+  // that every frame drawn reaches the screen and no animation frame goes
+  // without one.
+  const pace = await page.evaluate(() => ({frames: window.spindoraFrames, ticks: window.spindoraAnimationFrames}));
+  await page.waitForFunction((t) => window.spindoraAnimationFrames >= t, {timeout: 60000, polling: 20}, pace.ticks + 180);
+  const paced = await page.evaluate((p) => ({frames: window.spindoraFrames - p.frames,
+                                             ticks: window.spindoraAnimationFrames - p.ticks}), pace);
+  check(paced.frames >= 0.9 * paced.ticks && paced.frames <= paced.ticks + 2,
+        `one frame per animation frame: ${paced.frames} frames in ${paced.ticks} animation frames`);
+
+  // Ctrl+L is the browser's (its address bar): not kept from it, and not
+  // the program's L (the lighting stays off); the plain L is the program's.
+  await page.keyboard.down('Control');
+  await press(page, 'KeyL');
+  await page.keyboard.up('Control');
+  await compareState(page, 'digit', 'ctrl-l');
+  const ctrlL = await page.evaluate(() => window.spindoraKeys.filter((k) => k.code === 'KeyL').pop());
+  check(ctrlL && ctrlL.ctrl && !ctrlL.prevented, `Ctrl+L goes on to the browser: ${JSON.stringify(ctrlL)}`);
+
   await press(page, 'KeyL');
   await compareState(page, 'lit');
+  const plainL = await page.evaluate(() => window.spindoraKeys.filter((k) => k.code === 'KeyL').pop());
+  check(plainL && !plainL.ctrl && plainL.prevented, `L is the program's: ${JSON.stringify(plainL)}`);
   await press(page, 'KeyT');
   await compareState(page, 'untextured');
   await press(page, 'KeyT');
@@ -323,6 +379,25 @@ try {
   check(!(await page.evaluate(() => document.pointerLockElement)), 'the modeler lets the pointer go');
   await clickCurve(page);
   await compareState(page, 'modeler');
+  // The middle button drags the second point down, Backspace takes back
+  // the last point: the desktop's moves, and the desktop's pictures.
+  await page.mouse.move(box.x + 400, box.y + 150);
+  await waitFrames(page, 1);
+  await page.mouse.down({button: 'middle'});
+  await waitFrames(page, 2);
+  for (let step = 1; step <= 4; step++) {
+    await page.mouse.move(box.x + 400, box.y + 150 + 25 * step);
+    await waitFrames(page, 1);
+  }
+  await waitFrames(page, 1);
+  await page.mouse.up({button: 'middle'});
+  await page.mouse.move(box.x + 700, box.y + 300);
+  await compareState(page, 'dragged');
+  await press(page, 'Backspace');
+  await compareState(page, 'taken-back');
+  const backspace = await page.evaluate(() => window.spindoraKeys.filter((k) => k.code === 'Backspace').pop());
+  check(referencesDiffer('modeler', 'dragged') > 0.001 && referencesDiffer('dragged', 'taken-back') > 0.001 &&
+        backspace && backspace.prevented, 'the middle drag and Backspace change the modeler\'s picture');
   await page.mouse.down({button: 'right'});
   await waitFrames(page, 2);
   await page.mouse.up({button: 'right'});
@@ -526,6 +601,26 @@ try {
   check(otherAgain > 0.01 && opened <= 0.001, `O opens the curve finished on the page (${(opened * 100).toFixed(3)} % differ)`);
   const openErrors = (await files.evaluate(() => window.spindoraLog.join('\n'))).split('cannot open the curve file').length - 1;
   check(openErrors === 1, `only the bad file was refused (${openErrors} refusals on stderr)`);
+
+  // A 100 MiB file dropped: refused by its size, and the page holds no more
+  // than before (the files taken so far are gone from its memory too).
+  await waitFrames(files, 3);
+  const memoryBefore = await pageMemory(files);
+  await files.evaluate(() => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File([new Uint8Array(100 * 1024 * 1024)], 'huge.spdcurve'));
+    document.getElementById('canvas').dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true,
+                                                                          cancelable: true}));
+  });
+  await files.waitForFunction(() => document.querySelector('dialog[open]'), {timeout: 60000, polling: 10});
+  const hugeBox = await files.evaluate(() => document.getElementById('box-text').textContent);
+  await answerDialog(files, 'OK');
+  await waitFrames(files, 3);
+  const memoryAfter = await pageMemory(files);
+  check(/huge\.spdcurve: larger than 1048576 bytes/.test(hugeBox) && memoryBefore.drops === 0 &&
+        memoryAfter.drops === 0 && memoryAfter.files === memoryBefore.files && memoryAfter.heap === memoryBefore.heap,
+        `a 100 MiB drop is refused and leaves the page's memory as it was: ${JSON.stringify(memoryBefore)} then ` +
+        `${JSON.stringify(memoryAfter)}; ${JSON.stringify(hugeBox)}`);
   await files.close();
 
   // ---- Yes: the browser's full screen --------------------------------------
