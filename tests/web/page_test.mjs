@@ -5,13 +5,16 @@
 // held, mouse look under pointer lock, R, the modeler's clicks and right
 // button) and compares each picture with that program's: at most 1 % of the
 // pixels below the top text row (frame rate, cursor position) may differ by
-// more than a small tolerance. Another tab in front releases the keys and
+// more than a small tolerance. The program draws one frame per animation
+// frame; Ctrl+L is left to the browser; the modeler's middle drag and
+// Backspace act as on the desktop. Another tab in front releases the keys and
 // the pointer; Esc under pointer lock ends the lock, the next Esc the
 // program, and the page says so. E in the gallery and in one surface's
-// view, F12 and S in the modeler hand their files to the browser as
-// downloads of the same names (checked against the desktop program's
-// export), and a curve file dropped
-// on a fresh page opens as surface 9 (a bad one shows the program's dialog).
+// view each hand the browser one zip of their files under the desktop's
+// names (the STL byte for byte the desktop program's export), F12 and S in
+// the modeler one download of the same name each; a curve file dropped on
+// a fresh page opens as surface 9 (a bad one shows the program's dialog),
+// and a 100 MiB one is refused without the page keeping any of it.
 // A second run answers Yes and gets the
 // browser's full screen, F1 leaves and enters it, Esc leaves it; a third,
 // where the host forbids full screen, shows the program's messages. Last it
@@ -24,6 +27,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {spawn, spawnSync} from 'node:child_process';
+import {unzipSync} from 'fflate';
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
@@ -472,24 +476,30 @@ try {
   await files.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 5});
   await press(files, 'KeyA');
   passDownloads();
-  // E in the gallery: all nine surfaces' four files, though browsers drop
-  // downloads that come in a burst.
+  // E in the gallery: one download, a zip of all nine surfaces' four files
+  // under the names the desktop gives them.
   await press(files, 'KeyE');
-  const gallery = await newDownloads(36);
-  const galleryStems = new Set(gallery.map(stemOf));
-  check(gallery.length === 36 && galleryStems.size === 9 &&
-        [...galleryStems].every((g) => ['.mtl', '.obj', '.png', '.stl'].every((e) => gallery.includes(g + e))),
-        `E in the gallery downloads 4 files for each of ${galleryStems.size} surfaces (${gallery.length} files)`);
+  const [galleryZip] = await newDownloads(1);
+  const galleryFiles = Object.keys(unzipSync(downloaded(galleryZip))).sort();
+  const galleryStems = new Set(galleryFiles.map(stemOf));
+  check(/^spindora-\d{8}-\d{6}(-\d+)?\.zip$/.test(galleryZip) && galleryFiles.length === 36 &&
+        galleryStems.size === 9 && [...galleryStems].every((g) => /^[A-Za-z-]+-\d{8}-\d{6}(-\d+)?$/.test(g) &&
+          ['.mtl', '.obj', '.png', '.stl'].every((e) => galleryFiles.includes(g + e))),
+        `E in the gallery downloads one zip, ${galleryZip}, of 4 files for each of ${galleryStems.size} surfaces ` +
+        `(${galleryFiles.length} files)`);
   await press(files, 'Digit3');
-  // E: the shown surface's four files come as downloads of one stem; the
-  // STL has the facets of the desktop program's export of the same
-  // surface, the OBJ names its material file, the material its picture,
-  // and the picture is the desktop's texture.
+  // E: the shown surface's four files come as one zip of one stem; the STL
+  // is the desktop program's export of the same surface, the OBJ names its
+  // material file, the material its picture, and the picture is the
+  // desktop's texture.
   await press(files, 'KeyE');
-  const exported = await newDownloads(4);
-  const stem = stemOf(exported[0]);
+  const [surfaceZip] = await newDownloads(1);
+  const zipped = unzipSync(downloaded(surfaceZip));
+  const exported = Object.keys(zipped).sort();
+  const stem = stemOf(surfaceZip);
   check(/^[a-z-]+-\d{8}-\d{6}(-\d+)?$/.test(stem) && exported.join() === ['.mtl', '.obj', '.png', '.stl'].map((e) => stem + e).join(),
-        `E downloads the four files: ${exported.join(', ')}`);
+        `E downloads one zip, ${surfaceZip}, of the four files: ${exported.join(', ')}`);
+  const fromZip = (name) => Buffer.from(zipped[name]);
   const desktopExport = path.join(workDir, 'desktop-export');
   fs.mkdirSync(desktopExport, {recursive: true});
   for (const format of ['stl', 'obj']) {
@@ -498,16 +508,17 @@ try {
                            encoding: 'utf8'});
     if (run.status !== 0) throw new Error(`the desktop export failed: ${run.stderr}`);
   }
-  const webStl = stlFacets(downloaded(`${stem}.stl`));
-  const desktopStl = stlFacets(fs.readFileSync(path.join(desktopExport, 'surface.stl')));
-  check(webStl.whole && webStl.count > 0 && webStl.count === desktopStl.count,
-        `E's STL: ${webStl.count} facets (the desktop's ${desktopStl.count}), whole: ${webStl.whole}`);
-  const obj = downloaded(`${stem}.obj`).toString();
-  const mtl = downloaded(`${stem}.mtl`).toString();
+  const webStl = stlFacets(fromZip(`${stem}.stl`));
+  const desktopStlBytes = fs.readFileSync(path.join(desktopExport, 'surface.stl'));
+  const desktopStl = stlFacets(desktopStlBytes);
+  check(webStl.whole && webStl.count > 0 && fromZip(`${stem}.stl`).equals(desktopStlBytes),
+        `E's STL: ${webStl.count} facets, the bytes of the desktop's export (${desktopStl.count} facets)`);
+  const obj = fromZip(`${stem}.obj`).toString();
+  const mtl = fromZip(`${stem}.mtl`).toString();
   check(obj.includes(`mtllib ${stem}.mtl`) && mtl.includes(`${stem}.png`) &&
         obj.split('\nf ').length === fs.readFileSync(path.join(desktopExport, 'surface.obj'), 'utf8').split('\nf ').length,
         'E\'s OBJ names its material and has the desktop\'s faces; the material names the picture');
-  const texture = PNG.sync.read(downloaded(`${stem}.png`));
+  const texture = PNG.sync.read(fromZip(`${stem}.png`));
   const desktopTexture = PNG.sync.read(fs.readFileSync(path.join(desktopExport, 'surface.png')));
   check(texture.width === desktopTexture.width && texture.height === desktopTexture.height &&
         texture.data.equals(desktopTexture.data), `E's picture: ${texture.width} x ${texture.height}, the desktop's texture`);

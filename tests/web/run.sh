@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The web page's tests: builds the page (scripts/package-web.sh), installs
-# puppeteer-core from the lockfile, and runs page_test.mjs in Debian's
+# The web page's tests: installs puppeteer-core and the page's fflate from
+# the lockfile, builds the page (scripts/package-web.sh), and runs page_test.mjs in Debian's
 # chromium against the desktop program of the given build folder.
 #   tests/web/run.sh BUILD_DIR      (a normal build, with web_reference_shots)
 set -euo pipefail
@@ -12,10 +12,10 @@ scripts/ensure_packages.sh web
 command -v npm >/dev/null 2>&1 || scripts/ensure_packages.sh npm
 command -v chromium >/dev/null 2>&1 || { echo "chromium is missing (scripts/ensure_packages.sh test installs it)" >&2; exit 1; }
 
-page=$build/web-page
-scripts/package-web.sh "$page"
 # puppeteer-core downloads no browser; the test points it at Debian's.
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+page=$build/web-page
+scripts/package-web.sh "$page"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
