@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page with emscripten and puts it in dist/web/ (or the folder
 # given): index.html, spindora.js, spindora.wasm and spindora.data (the
-# program's data/ folder), and fflate.js (the zip writer the page's downloads
+# program's data/ folder), spindora.svg (its icon), and fflate.js (the zip writer the page's downloads
 # use, from npm at the version tests/web's lockfile pins). Any static web
 # server can serve that folder.
 #   scripts/package-web.sh [OUTPUT_DIR]
@@ -29,7 +29,9 @@ if [ "$(node -p "require('./$fflate/package.json').version" 2>/dev/null)" != \
 fi
 
 mkdir -p "$out"
-rm -f "$out"/index.html "$out"/spindora.js "$out"/spindora.wasm "$out"/spindora.data "$out"/fflate.js
+rm -f "$out"/index.html "$out"/spindora.js "$out"/spindora.wasm "$out"/spindora.data "$out"/fflate.js \
+  "$out"/spindora.svg
 cp "$root/web/index.html" "$build/spindora.js" "$build/spindora.wasm" "$build/spindora.data" "$out"/
+cp "$root/packaging/spindora.svg" "$out/spindora.svg"
 cp "$fflate/umd/index.js" "$out/fflate.js"
 echo "The page is in $out: $(du -cb "$out"/* | tail -n 1 | cut -f 1) bytes"

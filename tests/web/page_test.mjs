@@ -51,6 +51,7 @@ function check(ok, what) {
 
 // ---- the page on 127.0.0.1, a free port -----------------------------------
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
                '.data': 'application/octet-stream'};
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
@@ -150,11 +151,12 @@ function countFrames() {
   };
 }
 
-async function openPage(query = '') {
+async function openPage(query = '', viewport = {width: 1000, height: 740}, before = null) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1000, height: 740});
+  await page.setViewport(viewport);
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   await page.evaluateOnNewDocument(countFrames);
+  if (before) await page.evaluateOnNewDocument(before);
   const started = Date.now();
   await page.goto(url + query);
   await page.waitForSelector('dialog[open]', {timeout: 60000});
@@ -461,6 +463,20 @@ try {
   const firstEsc = await page.evaluate(() => ({state: document.body.dataset.state, lock: !!document.pointerLockElement}));
   check(firstEsc.state === 'running' && !firstEsc.lock,
         `the first Esc ends the pointer lock only: ${JSON.stringify(firstEsc)}`);
+  // A click takes the pointer back, and only that: it does not fly.
+  await waitFrames(page, 3);
+  const beforeClick = PNG.sync.read(Buffer.from(await canvasShot(page)));
+  await page.mouse.click(box.x + 400, box.y + 300);
+  await page.waitForFunction(() => document.pointerLockElement !== null, {timeout: 30000, polling: 20})
+    .catch(() => {});
+  await waitFrames(page, 3);
+  const flown = differingFraction(PNG.sync.read(Buffer.from(await canvasShot(page))),
+                                  {width: 800, height: 600, rgb: rgbOf(beforeClick)});
+  check(await page.evaluate(() => document.pointerLockElement !== null) && flown <= 0.001,
+        `after Esc a click takes the pointer back without flying (${(flown * 100).toFixed(3)} % changed)`);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.pointerLockElement, {timeout: 30000, polling: 20});
+  await waitFrames(page, 2);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 30000, polling: 20})
     .catch(() => {});
@@ -610,6 +626,19 @@ try {
   let opened = 1;
   for (let tries = 0; tries < 100 && opened > 0.001; tries++) opened = await differenceFromFinished('opened');
   check(otherAgain > 0.01 && opened <= 0.001, `O opens the curve finished on the page (${(opened * 100).toFixed(3)} % differ)`);
+  // The page's button opens a curve file as a drop does.
+  const otherFile = path.join(workDir, 'other.spdcurve');
+  fs.writeFileSync(otherFile, otherText);
+  // (The look holds the pointer: the first Esc lets it go, as a user would.)
+  if (await files.evaluate(() => document.pointerLockElement !== null)) {
+    await files.keyboard.press('Escape');
+    await files.waitForFunction(() => document.pointerLockElement === null, {timeout: 30000, polling: 20});
+  }
+  const [chooser] = await Promise.all([files.waitForFileChooser({timeout: 30000}), files.click('#open-file')]);
+  await chooser.accept([otherFile]);
+  let chosen = 0;
+  for (let tries = 0; tries < 100 && chosen <= 0.01; tries++) chosen = await differenceFromFinished('chosen-other');
+  check(chosen > 0.01, `the "Open curve file…" button opens a curve as surface 9 (${(chosen * 100).toFixed(1)} % changed)`);
   const openErrors = (await files.evaluate(() => window.spindoraLog.join('\n'))).split('cannot open the curve file').length - 1;
   check(openErrors === 1, `only the bad file was refused (${openErrors} refusals on stderr)`);
 
@@ -680,6 +709,15 @@ try {
   // elsewhere may be), the browser refuses it and the program's messages
   // follow as dialogs.
   const refused = await openPage('?fullscreen=refused');
+  const loadingGone = await refused.page.evaluate(() => document.getElementById('status').textContent);
+  check(!/Loading/.test(loadingGone), `the start question shows: the status says "${loadingGone}"`);
+  // A curve dropped while the question shows opens once the program runs.
+  const dropOn = (page, name, text) => page.evaluate((n, t) => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File([t], n));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true, cancelable: true}));
+  }, name, text);
+  await dropOn(refused.page, 'early.spdcurve', otherText);
   await answerDialog(refused.page, 'Yes');
   const failedMode = await dialogWith(refused.page, 'The display driver failed the specified graphics mode.');
   check(failedMode.caption === 'Chyba pri inicializacii grafickeho rezimu' && failedMode.buttons === 'OK',
@@ -693,7 +731,104 @@ try {
   check(/spindora: changing the display mode failed: the browser refused full screen/.test(log) &&
         !(await refused.page.evaluate(() => document.fullscreenElement)),
         'Yes to the question: the program runs in the page, the reason on stderr');
+  // Surface 9 shows the early curve: a third curve changes the picture, the
+  // early one dropped again brings it back.
+  await press(refused.page, 'KeyA');
+  await press(refused.page, 'Digit9');
+  const shotOf = async (page) => {
+    await waitFrames(page, 3);
+    return PNG.sync.read(Buffer.from(await canvasShot(page)));
+  };
+  const early = await shotOf(refused.page);
+  const differenceFrom = (shot, reference) =>
+    differingFraction(shot, {width: 800, height: 600, rgb: rgbOf(reference)}, bottomLineRows);
+  await dropOn(refused.page, 'third.spdcurve', 'spindora-curve 1\nbezier\n100 300\n400 100\n700 300\n');
+  let third = 0;
+  for (let tries = 0; tries < 100 && third <= 0.01; tries++) third = differenceFrom(await shotOf(refused.page), early);
+  await dropOn(refused.page, 'early-again.spdcurve', otherText);
+  let again = 1;
+  for (let tries = 0; tries < 100 && again > 0.001; tries++) again = differenceFrom(await shotOf(refused.page), early);
+  check(third > 0.01 && again <= 0.001, `a curve dropped on the start question opens once the program runs ` +
+        `(another curve changes ${(third * 100).toFixed(1)} %, the same again leaves ${(again * 100).toFixed(3)} %)`);
   await refused.page.close();
+
+  // ---- any screen -------------------------------------------------------------
+  // The picture lies whole inside the viewport, and so does the start
+  // question's every button.
+  const inside = (r, v) => r.x >= 0 && r.y >= 0 && r.x + r.width <= v.width + 0.5 && r.y + r.height <= v.height + 0.5;
+  for (const viewport of [{width: 640, height: 480},
+                          {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}]) {
+    const small = (await openPage('', viewport)).page;
+    const buttons = await small.$$eval('#box-buttons button', (list) => list.map((b) => {
+      const r = b.getBoundingClientRect();
+      return {x: r.left, y: r.top, width: r.width, height: r.height};
+    }));
+    await answerDialog(small, 'No');
+    await small.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 10});
+    const shown = await canvasBox(small);
+    check(buttons.length === 2 && buttons.every((b) => inside(b, viewport)) && inside(shown, viewport) &&
+          Math.abs(shown.width * 3 - shown.height * 4) < 2 && shown.width > viewport.width / 2,
+          `${viewport.width} x ${viewport.height}: the dialog's buttons and the ${shown.width.toFixed(0)} x ` +
+          `${shown.height.toFixed(0)} picture at (${shown.x.toFixed(0)}, ${shown.y.toFixed(0)}) lie inside the viewport`);
+    await small.close();
+  }
+  // devicePixelRatio 2: each of the picture's pixels is 2 x 2 device pixels
+  // of one colour (sharp text), and the picture is the desktop's.
+  const dense = (await openPage('', {width: 1000, height: 740, deviceScaleFactor: 2})).page;
+  await dense.keyboard.press('Escape');
+  await dense.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 10});
+  await press(dense, 'KeyA');
+  await press(dense, 'Digit3');
+  await waitFrames(dense, 3);
+  const denseBox = await canvasBox(dense);
+  const denseShot = PNG.sync.read(Buffer.from(await dense.screenshot({
+    clip: {x: denseBox.x, y: denseBox.y, width: 800, height: 600}, type: 'png'})));
+  let blurred = 0;
+  const halved = {width: 800, height: 600, data: Buffer.alloc(800 * 600 * 4)};
+  for (let y = 0; y < 600 && denseShot.width === 1600; y++) {
+    for (let x = 0; x < 800; x++) {
+      const at = (dx, dy) => ((2 * y + dy) * denseShot.width + 2 * x + dx) * 4;
+      for (let c = 0; c < 3; c++) {
+        const values = [at(0, 0), at(1, 0), at(0, 1), at(1, 1)].map((i) => denseShot.data[i + c]);
+        if (Math.max(...values) - Math.min(...values) > tolerance) {
+          blurred++;
+          break;
+        }
+      }
+      denseShot.data.copy(halved.data, (y * 800 + x) * 4, at(0, 0), at(0, 0) + 4);
+    }
+  }
+  const denseDiff = denseShot.width === 1600 ? differingFraction(halved, readPpm(path.join(referenceDir, 'digit.ppm'))) : 1;
+  check(denseShot.width === 1600 && blurred / (800 * 600) <= 0.001 && denseDiff <= allowedFraction,
+        `devicePixelRatio 2: a ${denseShot.width}-pixel-wide picture, ${(blurred / 4800).toFixed(3)} % of its pixels ` +
+        `blurred, ${(denseDiff * 100).toFixed(3)} % differ from the desktop's`);
+  await dense.close();
+
+  // ---- no WebGL ---------------------------------------------------------------
+  // The program's own box says the context failed, with a line of English
+  // that says why; the page says the program did not start.
+  const noWebgl = (await openPage('', undefined, () => {
+    const original = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(type, ...rest) {
+      return /webgl/.test(type) ? null : original.call(this, type, ...rest);
+    };
+  })).page;
+  await answerDialog(noWebgl, 'No');
+  const contextBox = await dialogWith(noWebgl, 'Nejde vytvorit GL Rendering Context.');
+  const note = await noWebgl.evaluate(() => (document.querySelector('#box p.note') || {}).textContent || '');
+  check(contextBox.caption === 'ERROR' && /no WebGL/.test(note), `no WebGL: the program's box, and "${note}"`);
+  for (let boxes = 0; boxes < 5 && (await noWebgl.evaluate(() => !!document.querySelector('dialog[open]'))); boxes++) {
+    await answerDialog(noWebgl, 'OK');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  await noWebgl.waitForFunction(() => document.body.dataset.state === 'failed' && !document.querySelector('dialog[open]'),
+                                {timeout: 60000, polling: 20}).catch(() => {});
+  const failed = await noWebgl.evaluate(() => ({state: document.body.dataset.state,
+                                                status: document.getElementById('status').textContent,
+                                                screen: document.getElementById('screen').textContent}));
+  check(failed.state === 'failed' && /did not start/.test(failed.status) && /WebGL/.test(failed.screen) &&
+        !/running/.test(failed.status), `no WebGL: the page says ${JSON.stringify(failed)}`);
+  await noWebgl.close();
 
   const sizes = fs.readdirSync(pageDir).map((f) => [f, fs.statSync(path.join(pageDir, f)).size]);
   console.log(`page: ${sizes.map(([f, s]) => `${f} ${s}`).join(', ')}; ` +
