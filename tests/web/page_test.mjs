@@ -21,7 +21,7 @@
 // prints the page's size, its start time and its frame time against the
 // desktop program's (median of rounds, measured in turn).
 //
-//   node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR DESKTOP_PROGRAM
+//   node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR DESKTOP_PROGRAM [chromium|firefox]
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -31,11 +31,12 @@ import {unzipSync} from 'fflate';
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
-const [pageDir, referenceTool, workDir, desktopProgram] = process.argv.slice(2);
-if (!desktopProgram) {
-  console.error('usage: node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR DESKTOP_PROGRAM');
+const [pageDir, referenceTool, workDir, desktopProgram, browserName = 'chromium'] = process.argv.slice(2);
+if (!desktopProgram || !['chromium', 'firefox'].includes(browserName)) {
+  console.error('usage: node page_test.mjs PAGE_DIR REFERENCE_TOOL WORK_DIR DESKTOP_PROGRAM [chromium|firefox]');
   process.exit(2);
 }
+const firefox = browserName === 'firefox';
 const tolerance = 24;         // per channel, of 255
 const allowedFraction = 0.01;
 const maskedRows = 16;        // the top text row
@@ -97,24 +98,45 @@ async function nativeLine(prefix) {
 await nativeLine('ready');
 
 // ---- the browser -----------------------------------------------------------
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'spindora-chromium-'));
-const args = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-              '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              '--window-size=1024,768'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, userDataDir, args});
-// Downloads land in a folder of their own under the names the page gives.
-const downloadDir = path.join(workDir, 'downloads');
+// Chromium headless (WebGL on SwiftShader); Firefox ESR headful on the
+// display the caller gives (its headless mode has no WebGL), through
+// WebDriver BiDi. Downloads land in a folder of their own under the names
+// the page gives.
+const downloadDir = path.join(workDir, `downloads-${browserName}`);
 fs.mkdirSync(downloadDir, {recursive: true});
-await (await browser.target().createCDPSession()).send('Browser.setDownloadBehavior',
-                                                        {behavior: 'allow', downloadPath: downloadDir});
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `spindora-${browserName}-`));
+let browser;
+if (firefox) {
+  browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false, userDataDir,
+    args: ['--width=1024', '--height=768'],
+    extraPrefsFirefox: {'browser.download.dir': downloadDir, 'browser.download.folderList': 2,
+                        'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
+                        'browser.download.alwaysOpenPanel': false, 'full-screen-api.warning.timeout': 0,
+                        'full-screen-api.transition-duration.enter': '0 0', 'full-screen-api.transition-duration.leave': '0 0'},
+  });
+} else {
+  const args = ['--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--window-size=1024,768'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, userDataDir, args});
+  await (await browser.target().createCDPSession()).send('Browser.setDownloadBehavior',
+                                                          {behavior: 'allow', downloadPath: downloadDir});
+}
+console.log(`== ${browserName} ${await browser.version()}`);
+// What a browser cannot be driven to do here is said, not passed over.
+function skip(what) {
+  console.log(`skip ${what} (${browserName})`);
+}
 
 // Waits until `count` more downloads are complete and returns their names.
 const seenDownloads = new Set();
 async function newDownloads(count) {
   const deadline = Date.now() + 60000;
   for (;;) {
-    const done = fs.readdirSync(downloadDir).filter((f) => !f.endsWith('.crdownload') && !seenDownloads.has(f));
+    const done = fs.readdirSync(downloadDir).filter((f) => !/\.(crdownload|part)$/.test(f) && !seenDownloads.has(f) &&
+                                                          fs.statSync(path.join(downloadDir, f)).size > 0);
     if (done.length >= count) {
       done.forEach((f) => seenDownloads.add(f));
       return done.sort();
@@ -370,13 +392,24 @@ try {
         'the viewer holds the pointer (pointer lock on the canvas)');
   let mouseX = box.x + 400;
   let mouseY = box.y + 300;
+  const beforeLook = PNG.sync.read(Buffer.from(await canvasShot(page)));
   for (let step = 0; step < 8; step++) {
     mouseX += 40;
     mouseY += 10;
     await page.mouse.move(mouseX, mouseY);
     await waitFrames(page, 1);
   }
-  await compareState(page, 'look');
+  if (firefox) {
+    // Firefox measures a locked pointer's synthesized moves from a rest
+    // point of its own, so the turn is not the desktop's: it only turns.
+    skip('the look\'s picture against the desktop\'s');
+    await waitFrames(page, 3);
+    const turned = differingFraction(PNG.sync.read(Buffer.from(await canvasShot(page))),
+                                     {width: 800, height: 600, rgb: rgbOf(beforeLook)});
+    check(turned > 0.05, `the mouse turns the view (${(turned * 100).toFixed(1)} % changed)`);
+  } else {
+    await compareState(page, 'look');
+  }
   await press(page, 'KeyR');
   await compareState(page, 'reset');
 
@@ -634,8 +667,14 @@ try {
     await files.keyboard.press('Escape');
     await files.waitForFunction(() => document.pointerLockElement === null, {timeout: 30000, polling: 20});
   }
-  const [chooser] = await Promise.all([files.waitForFileChooser({timeout: 30000}), files.click('#open-file')]);
-  await chooser.accept([otherFile]);
+  if (firefox) {
+    // (puppeteer's file chooser is Chromium's; the input the button opens
+    // is given the file instead.)
+    await (await files.$('#file-input')).uploadFile(otherFile);
+  } else {
+    const [chooser] = await Promise.all([files.waitForFileChooser({timeout: 30000}), files.click('#open-file')]);
+    await chooser.accept([otherFile]);
+  }
   let chosen = 0;
   for (let tries = 0; tries < 100 && chosen <= 0.01; tries++) chosen = await differenceFromFinished('chosen-other');
   check(chosen > 0.01, `the "Open curve file…" button opens a curve as surface 9 (${(chosen * 100).toFixed(1)} % changed)`);
@@ -718,19 +757,27 @@ try {
     document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dropped, bubbles: true, cancelable: true}));
   }, name, text);
   await dropOn(refused.page, 'early.spdcurve', otherText);
-  await answerDialog(refused.page, 'Yes');
-  const failedMode = await dialogWith(refused.page, 'The display driver failed the specified graphics mode.');
-  check(failedMode.caption === 'Chyba pri inicializacii grafickeho rezimu' && failedMode.buttons === 'OK',
-        `refused full screen: ${JSON.stringify(failedMode)}`);
-  await answerDialog(refused.page, 'OK');
-  const goOn = await dialogWith(refused.page, 'Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?');
-  check(goOn.caption === 'Chyba' && goOn.buttons === 'Yes,No', `then the question: ${JSON.stringify(goOn)}`);
-  await answerDialog(refused.page, 'Yes');
+  if (firefox) {
+    // Firefox does not read the Permissions-Policy header.
+    skip('a host that forbids full screen');
+    await answerDialog(refused.page, 'No');
+  } else {
+    await answerDialog(refused.page, 'Yes');
+    const failedMode = await dialogWith(refused.page, 'The display driver failed the specified graphics mode.');
+    check(failedMode.caption === 'Chyba pri inicializacii grafickeho rezimu' && failedMode.buttons === 'OK',
+          `refused full screen: ${JSON.stringify(failedMode)}`);
+    await answerDialog(refused.page, 'OK');
+    const goOn = await dialogWith(refused.page, 'Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?');
+    check(goOn.caption === 'Chyba' && goOn.buttons === 'Yes,No', `then the question: ${JSON.stringify(goOn)}`);
+    await answerDialog(refused.page, 'Yes');
+  }
   await refused.page.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 10});
-  const log = await refused.page.evaluate(() => window.spindoraLog.join('\n'));
-  check(/spindora: changing the display mode failed: the browser refused full screen/.test(log) &&
-        !(await refused.page.evaluate(() => document.fullscreenElement)),
-        'Yes to the question: the program runs in the page, the reason on stderr');
+  if (!firefox) {
+    const log = await refused.page.evaluate(() => window.spindoraLog.join('\n'));
+    check(/spindora: changing the display mode failed: the browser refused full screen/.test(log) &&
+          !(await refused.page.evaluate(() => document.fullscreenElement)),
+          'Yes to the question: the program runs in the page, the reason on stderr');
+  }
   // Surface 9 shows the early curve: a third curve changes the picture, the
   // early one dropped again brings it back.
   await press(refused.page, 'KeyA');
@@ -757,7 +804,8 @@ try {
   // question's every button.
   const inside = (r, v) => r.x >= 0 && r.y >= 0 && r.x + r.width <= v.width + 0.5 && r.y + r.height <= v.height + 0.5;
   for (const viewport of [{width: 640, height: 480},
-                          {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}]) {
+                          firefox ? {width: 390, height: 844, deviceScaleFactor: 3}
+                            : {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}]) {
     const small = (await openPage('', viewport)).page;
     const buttons = await small.$$eval('#box-buttons button', (list) => list.map((b) => {
       const r = b.getBoundingClientRect();
