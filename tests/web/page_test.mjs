@@ -54,7 +54,12 @@ function check(ok, what) {
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
                '.data': 'application/octet-stream'};
+let offline = false;  // the server answers nothing, as without a network
 const server = http.createServer((request, response) => {
+  if (offline) {
+    request.socket.destroy();
+    return;
+  }
   const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
   const file = path.join(pageDir, path.basename(name));
   fs.readFile(file, (error, body) => {
@@ -878,7 +883,34 @@ try {
         !/running/.test(failed.status), `no WebGL: the page says ${JSON.stringify(failed)}`);
   await noWebgl.close();
 
-  const sizes = fs.readdirSync(pageDir).map((f) => [f, fs.statSync(path.join(pageDir, f)).size]);
+  // ---- offline, and installable ---------------------------------------------
+  // The first visit keeps the page's files; a reload without the network
+  // starts the program from them.
+  const visit = (await openPage()).page;
+  await visit.waitForFunction(async () => {
+    const names = await caches.keys();
+    return names.length > 0 && (await (await caches.open(names[0])).keys()).length >= 8 &&
+           navigator.serviceWorker.controller !== null;
+  }, {timeout: 60000, polling: 100});
+  if (firefox) {
+    skip('the browser\'s installability check');
+  } else {
+    const {installabilityErrors} = await (await visit.createCDPSession()).send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, `the page is installable: ${JSON.stringify(installabilityErrors)}`);
+  }
+  offline = true;
+  await visit.reload();
+  await visit.waitForSelector('dialog[open]', {timeout: 60000});
+  await visit.keyboard.press('Escape');
+  await visit.waitForFunction(() => window.spindoraFrames >= 3, {timeout: 60000, polling: 10}).catch(() => {});
+  const offlineRun = await visit.evaluate(() => ({state: document.body.dataset.state, frames: window.spindoraFrames}));
+  offline = false;
+  check(offlineRun.state === 'running' && offlineRun.frames >= 3,
+        `without the network a reload starts the program: ${JSON.stringify(offlineRun)}`);
+  await visit.close();
+
+  const sizes = fs.readdirSync(pageDir).filter((f) => !/\.(gz|br)$/.test(f))
+    .map((f) => [f, fs.statSync(path.join(pageDir, f)).size]);
   console.log(`page: ${sizes.map(([f, s]) => `${f} ${s}`).join(', ')}; ` +
               `total ${sizes.reduce((sum, [, s]) => sum + s, 0)} bytes`);
   console.log(`start: the dialog ${dialogMs} ms after loading began, the first frame ${firstFrameMs} ms after No`);
