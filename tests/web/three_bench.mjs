@@ -2,8 +2,8 @@
 // (three_gallery.html), in one Chromium (headless, WebGL on SwiftShader, as
 // the page's tests run it), in turn: each round shows one page's tab in
 // front for a while (the other, hidden, draws nothing) and counts the frames
-// it drew, one per animation frame, and the CPU time of all the browser's
-// processes meanwhile. Lit by one light (L on Spindora), animated (the
+// that reached the screen and the CPU time of all the browser's processes
+// meanwhile. Lit by one light (L on Spindora), animated (the
 // gallery as it starts) and still (A on Spindora, the animation stopped on
 // three.js). Prints frames per second and
 // CPU milliseconds per frame for both, and the ratios.
@@ -81,35 +81,50 @@ function browserCpu() {
 const viewport = {width: 1000, height: 740};
 const spindora = await browser.newPage();
 await spindora.setViewport(viewport);
-await spindora.evaluateOnNewDocument(() => {
-  window.benchFrames = 0;
-  const clear = WebGLRenderingContext.prototype.clear;
-  WebGLRenderingContext.prototype.clear = function(mask) {
-    if (mask & this.COLOR_BUFFER_BIT) window.benchFrames++;
-    return clear.call(this, mask);
-  };
-});
+// A frame reaches the screen at an animation frame after it was drawn: the
+// frames shown are the animation frames that found a new one (a page that
+// draws more often than that draws frames nobody sees). The same count on
+// both pages; a frame starts with a clear of the colour buffer.
+const countShown = () => {
+  window.benchShown = 0;
+  let drawn = false;
+  for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!context) continue;
+    const clear = context.prototype.clear;
+    context.prototype.clear = function(mask) {
+      if (mask & this.COLOR_BUFFER_BIT) drawn = true;
+      return clear.call(this, mask);
+    };
+  }
+  (function tick() {
+    if (drawn) window.benchShown++;
+    drawn = false;
+    requestAnimationFrame(tick);
+  })();
+};
+await spindora.evaluateOnNewDocument(countShown);
 await spindora.goto(url);
 await spindora.waitForSelector('dialog[open]', {timeout: 60000});
 await spindora.keyboard.press('Escape');
-await spindora.waitForFunction(() => window.benchFrames > 10, {timeout: 60000});
+await spindora.waitForFunction(() => window.benchShown > 10, {timeout: 60000});
 // One light, as on the three.js page.
 await spindora.keyboard.press('KeyL');
 const three = await browser.newPage();
 await three.setViewport(viewport);
+await three.evaluateOnNewDocument(countShown);
 await three.goto(url + 'three.html');
-await three.waitForFunction(() => window.benchFrames > 10, {timeout: 60000});
+await three.waitForFunction(() => window.benchShown > 10, {timeout: 60000});
 
 async function measure(page) {
   await page.bringToFront();
   await page.waitForFunction(() => !document.hidden, {timeout: 30000});
   // Settle: the frames of the tab coming to the front do not count.
   await new Promise((resolve) => setTimeout(resolve, 500));
-  const frames0 = await page.evaluate(() => window.benchFrames);
+  const frames0 = await page.evaluate(() => window.benchShown);
   const cpu0 = browserCpu();
   const t0 = performance.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  const frames = (await page.evaluate(() => window.benchFrames)) - frames0;
+  const frames = (await page.evaluate(() => window.benchShown)) - frames0;
   const cpu = browserCpu() - cpu0;
   const wall = (performance.now() - t0) / 1000;
   return {fps: frames / wall, cpuPerFrame: frames > 0 ? cpu * 1000 / frames : Infinity};
