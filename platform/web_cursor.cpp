@@ -121,6 +121,13 @@ void web_cursor_moved(int x, int y, int dx, int dy) {
 
 void web_cursor_over_canvas(bool over) { over_canvas = over; }
 
+void web_cursor_touch_look(int dx, int dy) {
+  over_canvas = true;
+  if (!cursor.looking()) return;
+  motion_x += dx;
+  motion_y += dy;
+}
+
 bool web_cursor_press_takes_lock() { return canvas_present && !locked && (cursor.looking() || parking); }
 
 void platform_show_cursor(bool show) { cursor.show(show); }

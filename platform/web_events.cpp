@@ -11,7 +11,8 @@
 // file button) is copied into the page's in-memory file system under its own
 // name and becomes a drop message with that path, as on a desktop; several
 // dropped at once come one message each. The copy goes once the program has
-// taken the message.
+// taken the message. Touch on the canvas looks, flies and clicks, and the
+// page's key buttons press keys.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -217,6 +218,67 @@ void free_dropped_file() {
   if (slash != std::string::npos && slash > 0) rmdir(dropped_path.substr(0, slash).c_str());
 }
 
+// Touch on the canvas: one finger dragged looks around, two fly (spread
+// apart forward, pinched back), and a tap is a click where it touched (a
+// point in the modeler). The page scrolls and zooms no more over it.
+EM_JS(void, listen_for_touch, (), {
+  var canvas = document.getElementById('canvas');
+  if (!canvas) return;
+  canvas.style.touchAction = 'none';
+  var last = null;      // the touches' last positions, by identifier
+  var spread = 0;       // the two fingers' last distance apart
+  var start = null;     // where and when a single touch began, for a tap
+  function scale() { return canvas.width / Math.max(1, canvas.getBoundingClientRect().width); }
+  function positions(list) {
+    var out = {};
+    for (var i = 0; i < list.length; i++) out[list[i].identifier] = [list[i].clientX, list[i].clientY];
+    return out;
+  }
+  function distance(list) {
+    return list.length < 2 ? 0 : Math.hypot(list[0].clientX - list[1].clientX, list[0].clientY - list[1].clientY);
+  }
+  canvas.addEventListener('touchstart', function(event) {
+    event.preventDefault();
+    _web_touch_over(1);
+    last = positions(event.touches);
+    spread = distance(event.touches);
+    start = event.touches.length === 1 ? {x: event.touches[0].clientX, y: event.touches[0].clientY, moved: false}
+                                       : null;
+  }, {passive: false});
+  canvas.addEventListener('touchmove', function(event) {
+    event.preventDefault();
+    var now = positions(event.touches);
+    if (event.touches.length === 1) {
+      var id = event.touches[0].identifier;
+      if (last && last[id]) {
+        var dx = now[id][0] - last[id][0];
+        var dy = now[id][1] - last[id][1];
+        if (start && Math.hypot(now[id][0] - start.x, now[id][1] - start.y) > 8) start.moved = true;
+        if (!start || start.moved) _web_touch_look(Math.round(dx * scale()), Math.round(dy * scale()));
+      }
+    } else if (event.touches.length === 2) {
+      var apart = distance(event.touches);
+      if (Math.abs(apart - spread) >= 2) {
+        _web_touch_fly(apart > spread ? 1 : -1);
+        spread = apart;
+      }
+    }
+    last = now;
+  }, {passive: false});
+  function end(event) {
+    event.preventDefault();
+    if (start && !start.moved && event.touches.length === 0) {
+      var box = canvas.getBoundingClientRect();
+      _web_touch_tap(Math.floor((start.x - box.left) * scale()), Math.floor((start.y - box.top) * scale()));
+    }
+    start = null;
+    last = positions(event.touches);
+    spread = distance(event.touches);
+  }
+  canvas.addEventListener('touchend', end, {passive: false});
+  canvas.addEventListener('touchcancel', end, {passive: false});
+});
+
 // Key, focus, visibility, pointer-lock and button-release events and drops
 // are the page's and are heard from the first window on.
 void listen_to_page() {
@@ -247,6 +309,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* web_drop_path_space(int size) {
   return &path_space[0];
 }
 
+// The page's touch and its row of key buttons (web/index.html). A button
+// is a key pressed and let go as the button is; none while a dialog shows.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_key(int vk, int down) {
+  if (web_dialog_open() || vk <= 0 || vk > 0xFF) return;
+  web_queue_message(make(down ? MSG_KEYDOWN : MSG_KEYUP, static_cast<uintptr_t>(vk)));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_over(int over) { web_cursor_over_canvas(over != 0); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_look(int dx, int dy) { web_cursor_touch_look(dx, dy); }
+
+// Each step of the fingers apart or together flies one frame's worth.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_fly(int direction) {
+  const uintptr_t vk = direction > 0 ? VK_UP : VK_DOWN;
+  web_queue_message(make(MSG_KEYDOWN, vk));
+  web_queue_message(make(MSG_KEYUP, vk));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_tap(int x, int y) {
+  web_cursor_moved(x, y, 0, 0);
+  web_queue_message(make(MSG_LBUTTONDOWN));
+  web_queue_message(make(MSG_LBUTTONUP));
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void web_drop_path_written() {
   dropped_paths.push_back(path_space.c_str());
   web_queue_message(make(MSG_DROPFILE));
@@ -263,6 +349,7 @@ void web_events_canvas(bool present) {
   emscripten_set_mousemove_callback(web_canvas_selector, nullptr, EM_TRUE, on_mouse);
   emscripten_set_mouseenter_callback(web_canvas_selector, nullptr, EM_TRUE, on_mouse);
   emscripten_set_mouseleave_callback(web_canvas_selector, nullptr, EM_TRUE, on_mouse);
+  listen_for_touch();
 }
 
 bool platform_peek_message(Message* message) {

@@ -25,6 +25,9 @@ void web_cursor_lock_changed(bool locked);
 // motion reported while the pointer is locked.
 void web_cursor_moved(int x, int y, int dx, int dy);
 void web_cursor_over_canvas(bool over);
+// A finger dragged over the canvas, in canvas pixels: the look's motion,
+// as a locked pointer's would be.
+void web_cursor_touch_look(int dx, int dy);
 // A button pressed on the canvas now only asks for the pointer lock (the
 // viewer looks but the browser has not granted the lock): true.
 bool web_cursor_press_takes_lock();

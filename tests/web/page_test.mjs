@@ -823,8 +823,56 @@ try {
           Math.abs(shown.width * 3 - shown.height * 4) < 2 && shown.width > viewport.width / 2,
           `${viewport.width} x ${viewport.height}: the dialog's buttons and the ${shown.width.toFixed(0)} x ` +
           `${shown.height.toFixed(0)} picture at (${shown.x.toFixed(0)}, ${shown.y.toFixed(0)}) lie inside the viewport`);
+    if (viewport.hasTouch) {
+      // Touch: the key buttons (A stops the animation, 3 shows the sphere),
+      // a finger dragged turns the view, a tap in the modeler is a point.
+      const shotNow = async () => {
+        await waitFrames(small, 3);
+        const b = await canvasBox(small);
+        return PNG.sync.read(Buffer.from(await small.screenshot({
+          clip: {x: b.x, y: b.y, width: b.width, height: b.height}, type: 'png'})));
+      };
+      // (Below the top text row, where the modeler shows the pointer's place.)
+      const changed = (a, b) => {
+        let n = 0;
+        for (let i = Math.ceil(a.height * 20 / 600) * a.width * 4; i < a.data.length; i += 4) {
+          if (Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) > tolerance) n++;
+        }
+        return n / (a.width * a.height);
+      };
+      const tapKey = async (label) => {
+        await small.tap(`#touch-keys button[data-vk="${label}"]`);
+        await waitFrames(small, 2);
+      };
+      await tapKey(65);  // A
+      const gallery = await shotNow();
+      await tapKey(51);  // 3
+      const sphere = await shotNow();
+      const cx = shown.x + shown.width / 2;
+      const cy = shown.y + shown.height / 2;
+      await small.touchscreen.touchStart(cx, cy);
+      for (let step = 1; step <= 6; step++) {
+        await small.touchscreen.touchMove(cx + 10 * step, cy);
+        await waitFrames(small, 1);
+      }
+      await small.touchscreen.touchEnd();
+      const turned = await shotNow();
+      await tapKey(77);  // M
+      const modeler = await shotNow();
+      // Two taps: two points, and the thin curve between them (the rest of
+      // the modeler's picture is black).
+      await small.touchscreen.tap(shown.x + shown.width * 0.3, shown.y + shown.height * 0.7);
+      await waitFrames(small, 2);
+      await small.touchscreen.tap(shown.x + shown.width * 0.7, shown.y + shown.height * 0.4);
+      const tapped = await shotNow();
+      const figures = [changed(gallery, sphere), changed(sphere, turned), changed(modeler, tapped)];
+      check(figures[0] > 0.02 && figures[1] > 0.02 && figures[2] > 0.0001,
+            `touch: the 3 button ${(figures[0] * 100).toFixed(1)} %, a drag ${(figures[1] * 100).toFixed(1)} %, ` +
+            `two taps in the modeler ${(figures[2] * 100).toFixed(2)} % of the picture changed`);
+    }
     await small.close();
   }
+  if (firefox) skip('touch (puppeteer emulates a touch screen in chromium only)');
   // devicePixelRatio 2: each of the picture's pixels is 2 x 2 device pixels
   // of one colour (sharp text), and the picture is the desktop's.
   const dense = (await openPage('', {width: 1000, height: 740, deviceScaleFactor: 2})).page;
