@@ -3,7 +3,7 @@
 # (scripts/check_includes.sh), then:
 # Builds and runs every test: unit and call-level tests on the fakes, the
 # end-to-end tests of the real program under Xvfb, the web page in chromium
-# against the same program's pictures, all of them again built
+# and Firefox against the same program's pictures, all of them again built
 # with AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
 # the fuzzers of the BMP and curve-file readers. Set FUZZ_SECONDS to change
 # each one's fuzzing time.
@@ -47,9 +47,9 @@ cmake --build build -j "$jobs"
 # The Windows program under Wine, each test once like every other test.
 (cd build && ctest -j "$jobs" --output-on-failure -L wine)
 
-echo "== web page in chromium"
-# The page built with emscripten, driven in headless chromium, its pictures
-# compared with those of the program just built.
+echo "== web page in chromium and Firefox"
+# The page built with emscripten, driven in headless chromium and in Firefox
+# ESR on an Xvfb, its pictures compared with those of the program just built.
 tests/web/run.sh build
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"

@@ -79,6 +79,18 @@ struct DrawUniforms {
 
 constexpr GLenum no_primitive = 0xffff;
 
+// A vertex stream kept on the GPU (draw.cpp): the bytes a draw sent, in
+// buffers of its own, with a copy to tell it from another of the same hash.
+struct CachedStream {
+  uint64_t hash = 0;
+  unsigned buffer = 0;        // the vertices, then the flat-shading positions
+  unsigned index_buffer = 0;  // 0 for a draw without indices
+  long vertex_bytes = 0;
+  long lit_bytes = 0;
+  std::vector<unsigned char> bytes;  // what the two buffers hold, in order
+  uint64_t last_frame = 0;           // the last frame that drew it
+};
+
 // One shader program per combination of the features a draw may need
 // (lighting, a positional light, texturing, points), each compiled with only
 // those, when first needed.
@@ -155,6 +167,20 @@ struct Gl11State {
   GLuint list_base = 0;
   GLuint highest_list = 0;  // the highest list name ever handed out
   int call_depth = 0;
+
+  // Vertex streams drawn again are drawn from buffers kept on the GPU
+  // (draw.cpp): those drawn in recent frames, and the hashes of streams
+  // seen once, which a second sighting turns into kept ones. A frame ends
+  // at each clear of the colour buffer.
+  uint64_t frame = 0;
+  std::unordered_multimap<uint64_t, CachedStream> stream_cache;
+  std::unordered_map<uint64_t, uint64_t> streams_seen;  // hash: the frame it was last seen in
+  size_t cached_bytes = 0;
+  // The buffer the vertex attributes read now, and where the flat-shading
+  // positions start in it (-1: each vertex is lit where it stands).
+  unsigned attribute_buffer = 0;
+  long attribute_lit_offset = -1;
+  unsigned bound_index_buffer = 0;
 
   // GLES objects, made at the first call that needs them.
   bool ready = false;
@@ -252,6 +278,9 @@ void draw_vertices(Gl11State& s, GLenum mode, const std::vector<Vertex>& vertice
 // Makes the shader program and buffer if they are not there yet; false when
 // they cannot be made.
 bool prepare_gles(Gl11State& s);
+// A frame ended (the colour buffer is cleared): kept streams not drawn for
+// a few frames are let go.
+void end_stream_frame(Gl11State& s);
 
 // Bytes per pixel of a format / type pair the layer takes, 0 for others.
 int pixel_size(GLenum format, GLenum type);

@@ -4,10 +4,20 @@
 // variant for each combination of features a draw needs, the vertex and
 // index buffers that the glBegin blocks are sent through, and the uniforms
 // worked out from the layer's state before each draw.
+//
+// A program that draws the same vertices frame after frame in immediate
+// mode (or from a display list) would send them to the GPU every frame;
+// like a GL driver, the layer keeps such a stream on the GPU instead. Each
+// draw's bytes (vertices, flat-shading positions, indices) are hashed; a
+// stream seen a second time within a couple of frames is uploaded once into
+// buffers of its own and drawn from them while it keeps coming (the bytes
+// are compared too, so a hash alone never picks a stream). A stream not
+// drawn for a few frames is let go, and the kept bytes are bounded.
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "gl11/context.h"
 #include "gl11/gles.h"
@@ -124,10 +134,132 @@ const char* const location_names[L_COUNT] = {
 
 enum Attribute { A_POSITION, A_NORMAL, A_COLOR, A_TEXCOORD, A_LIT_POSITION };
 
-// Vertices are lit where they stand: the lighting position is the position.
-void lit_where_drawn() {
-  gles.VertexAttribPointer(A_LIT_POSITION, 3, GL_FLOAT, 0, sizeof(Vertex),
-                           reinterpret_cast<void*>(offsetof(Vertex, position)));
+// The attributes read from buffer: the vertices from its start, the
+// flat-shading positions from lit_offset on (or, at -1, each vertex lit
+// where it stands: the lighting position is the position). Set only when
+// they read elsewhere now.
+void point_attributes(Gl11State& s, unsigned buffer, long lit_offset) {
+  if (s.attribute_buffer == buffer && s.attribute_lit_offset == lit_offset) return;
+  gles.BindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (s.attribute_buffer != buffer) {
+    const int stride = sizeof(Vertex);
+    gles.VertexAttribPointer(A_POSITION, 3, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gles.VertexAttribPointer(A_NORMAL, 3, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gles.VertexAttribPointer(A_COLOR, 4, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    gles.VertexAttribPointer(A_TEXCOORD, 2, GL_FLOAT, 0, stride,
+                             reinterpret_cast<void*>(offsetof(Vertex, texcoord)));
+  }
+  if (lit_offset < 0) {
+    gles.VertexAttribPointer(A_LIT_POSITION, 3, GL_FLOAT, 0, sizeof(Vertex),
+                             reinterpret_cast<void*>(offsetof(Vertex, position)));
+  } else {
+    gles.VertexAttribPointer(A_LIT_POSITION, 3, GL_FLOAT, 0, 0, reinterpret_cast<void*>(lit_offset));
+  }
+  s.attribute_buffer = buffer;
+  s.attribute_lit_offset = lit_offset;
+}
+
+void bind_index_buffer(Gl11State& s, unsigned buffer) {
+  if (s.bound_index_buffer == buffer) return;
+  gles.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  s.bound_index_buffer = buffer;
+}
+
+// ---- kept streams -----------------------------------------------------------
+
+// Streams shorter than this are sent each time: their upload costs less
+// than keeping them.
+constexpr size_t kept_stream_min_vertices = 64;
+// A kept stream goes after this many frames without a draw.
+constexpr uint64_t kept_stream_frames = 3;
+// At most this many bytes are kept; past it streams are sent each time.
+constexpr size_t kept_bytes_limit = 64u << 20;
+
+uint64_t hash_bytes(const void* data, size_t size, uint64_t h) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h = (h ^ (word * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  for (; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return (h ^ size) * 0xC4CEB9FE1A85EC53ull;
+}
+
+bool holds(const CachedStream& kept, const void* vertices, long vertex_bytes, const void* lit, long lit_bytes,
+           const std::vector<uint16_t>* indices) {
+  const long index_bytes = indices ? static_cast<long>(indices->size() * sizeof(uint16_t)) : 0;
+  if (kept.vertex_bytes != vertex_bytes || kept.lit_bytes != lit_bytes || (kept.index_buffer != 0) != (indices != nullptr) ||
+      static_cast<long>(kept.bytes.size()) != vertex_bytes + lit_bytes + index_bytes) {
+    return false;
+  }
+  const unsigned char* at = kept.bytes.data();
+  return std::memcmp(at, vertices, static_cast<size_t>(vertex_bytes)) == 0 &&
+         (lit_bytes == 0 || std::memcmp(at + vertex_bytes, lit, static_cast<size_t>(lit_bytes)) == 0) &&
+         (index_bytes == 0 || std::memcmp(at + vertex_bytes + lit_bytes, indices->data(), static_cast<size_t>(index_bytes)) == 0);
+}
+
+// Uploads the stream into buffers of its own; null past the byte limit.
+CachedStream* keep_stream(Gl11State& s, uint64_t hash, const void* vertices, long vertex_bytes, const void* lit,
+                          long lit_bytes, const std::vector<uint16_t>* indices) {
+  const long index_bytes = indices ? static_cast<long>(indices->size() * sizeof(uint16_t)) : 0;
+  const size_t total = static_cast<size_t>(vertex_bytes + lit_bytes + index_bytes);
+  if (s.cached_bytes + total > kept_bytes_limit) return nullptr;
+  CachedStream kept;
+  kept.hash = hash;
+  kept.vertex_bytes = vertex_bytes;
+  kept.lit_bytes = lit_bytes;
+  kept.last_frame = s.frame;
+  kept.bytes.resize(total);
+  std::memcpy(kept.bytes.data(), vertices, static_cast<size_t>(vertex_bytes));
+  if (lit_bytes) std::memcpy(kept.bytes.data() + vertex_bytes, lit, static_cast<size_t>(lit_bytes));
+  if (index_bytes) std::memcpy(kept.bytes.data() + vertex_bytes + lit_bytes, indices->data(), static_cast<size_t>(index_bytes));
+  gles.GenBuffers(1, &kept.buffer);
+  gles.BindBuffer(GL_ARRAY_BUFFER, kept.buffer);
+  s.attribute_buffer = 0;  // the attributes still read the old buffer
+  gles.BufferData(GL_ARRAY_BUFFER, vertex_bytes + lit_bytes, kept.bytes.data(), GL_STATIC_DRAW);
+  if (indices) {
+    gles.GenBuffers(1, &kept.index_buffer);
+    bind_index_buffer(s, kept.index_buffer);
+    gles.BufferData(GL_ELEMENT_ARRAY_BUFFER, index_bytes, kept.bytes.data() + vertex_bytes + lit_bytes, GL_STATIC_DRAW);
+  }
+  s.cached_bytes += total;
+  return &s.stream_cache.emplace(hash, std::move(kept))->second;
+}
+
+void let_go(Gl11State& s, CachedStream& kept) {
+  gles.DeleteBuffers(1, &kept.buffer);
+  if (kept.index_buffer) gles.DeleteBuffers(1, &kept.index_buffer);
+  if (s.attribute_buffer == kept.buffer) s.attribute_buffer = 0;
+  if (s.bound_index_buffer == kept.index_buffer) s.bound_index_buffer = 0;
+  s.cached_bytes -= kept.bytes.size();
+}
+
+// The kept stream for this draw: one already kept, or one kept now on its
+// second sighting; null when it is to be sent as it is.
+CachedStream* kept_stream_for(Gl11State& s, const std::vector<Vertex>& vertices, long vertex_bytes, long lit_bytes,
+                              const std::vector<uint16_t>* indices) {
+  if (vertices.size() < kept_stream_min_vertices) return nullptr;
+  const void* lit = lit_bytes ? static_cast<const void*>(s.lit_positions.data()) : nullptr;
+  uint64_t hash = hash_bytes(vertices.data(), static_cast<size_t>(vertex_bytes), 0x243F6A8885A308D3ull);
+  if (lit_bytes) hash = hash_bytes(lit, static_cast<size_t>(lit_bytes), hash);
+  if (indices) hash = hash_bytes(indices->data(), indices->size() * sizeof(uint16_t), hash ^ 1);
+  const auto range = s.stream_cache.equal_range(hash);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (holds(it->second, vertices.data(), vertex_bytes, lit, lit_bytes, indices)) {
+      it->second.last_frame = s.frame;
+      return &it->second;
+    }
+  }
+  const auto seen = s.streams_seen.find(hash);
+  if (seen == s.streams_seen.end()) {
+    s.streams_seen.emplace(hash, s.frame);
+    return nullptr;
+  }
+  s.streams_seen.erase(seen);
+  return keep_stream(s, hash, vertices.data(), vertex_bytes, lit, lit_bytes, indices);
 }
 
 
@@ -187,14 +319,8 @@ bool build_program(ShaderProgram& p, int variant) {
 void build_buffers(Gl11State& s) {
   gles.GenBuffers(1, &s.buffer);
   gles.GenBuffers(1, &s.index_buffer);
-  gles.BindBuffer(GL_ARRAY_BUFFER, s.buffer);
-  gles.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.index_buffer);
-  const int stride = sizeof(Vertex);
-  gles.VertexAttribPointer(A_POSITION, 3, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-  gles.VertexAttribPointer(A_NORMAL, 3, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  gles.VertexAttribPointer(A_COLOR, 4, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-  gles.VertexAttribPointer(A_TEXCOORD, 2, GL_FLOAT, 0, stride, reinterpret_cast<void*>(offsetof(Vertex, texcoord)));
-  lit_where_drawn();
+  point_attributes(s, s.buffer, -1);
+  bind_index_buffer(s, s.index_buffer);
   for (unsigned a = A_POSITION; a <= A_LIT_POSITION; ++a) gles.EnableVertexAttribArray(a);
 }
 
@@ -322,6 +448,22 @@ bool prepare_gles(Gl11State& s) {
   return true;
 }
 
+void end_stream_frame(Gl11State& s) {
+  ++s.frame;
+  for (auto it = s.stream_cache.begin(); it != s.stream_cache.end();) {
+    if (it->second.last_frame + kept_stream_frames < s.frame) {
+      let_go(s, it->second);
+      it = s.stream_cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // A stream seen once counts for the frame it came in and the next.
+  for (auto it = s.streams_seen.begin(); it != s.streams_seen.end();) {
+    it = it->second + 1 < s.frame ? s.streams_seen.erase(it) : std::next(it);
+  }
+}
+
 // The vertices go first in the buffer; the positions flat shading lights at,
 // if any, follow them.
 void draw_vertices(Gl11State& s, GLenum mode, const std::vector<Vertex>& vertices,
@@ -335,19 +477,29 @@ void draw_vertices(Gl11State& s, GLenum mode, const std::vector<Vertex>& vertice
   send_uniforms(*program, u);
   const long vertex_bytes = static_cast<long>(vertices.size() * sizeof(Vertex));
   const long lit_bytes = indices ? 0 : static_cast<long>(s.lit_positions.size() * sizeof(float));
+  if (const CachedStream* kept = kept_stream_for(s, vertices, vertex_bytes, lit_bytes, indices)) {
+    point_attributes(s, kept->buffer, lit_bytes ? vertex_bytes : -1);
+    if (indices) {
+      bind_index_buffer(s, kept->index_buffer);
+      gles.DrawElements(mode, static_cast<int>(indices->size()), GL_UNSIGNED_SHORT, nullptr);
+    } else {
+      gles.DrawArrays(mode, 0, static_cast<int>(vertices.size()));
+    }
+    return;
+  }
+  point_attributes(s, s.buffer, lit_bytes ? vertex_bytes : -1);
   if (!lit_bytes) gles.BufferData(GL_ARRAY_BUFFER, vertex_bytes, vertices.data(), GL_STREAM_DRAW);
   if (lit_bytes) {
     gles.BufferData(GL_ARRAY_BUFFER, vertex_bytes + lit_bytes, nullptr, GL_STREAM_DRAW);
     gles.BufferSubData(GL_ARRAY_BUFFER, 0, vertex_bytes, vertices.data());
     gles.BufferSubData(GL_ARRAY_BUFFER, vertex_bytes, lit_bytes, s.lit_positions.data());
-    gles.VertexAttribPointer(A_LIT_POSITION, 3, GL_FLOAT, 0, 0, reinterpret_cast<void*>(vertex_bytes));
   }
   if (indices) {
+    bind_index_buffer(s, s.index_buffer);
     gles.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<long>(indices->size() * sizeof(uint16_t)), indices->data(),
                     GL_STREAM_DRAW);
     gles.DrawElements(mode, static_cast<int>(indices->size()), GL_UNSIGNED_SHORT, nullptr);
   } else {
     gles.DrawArrays(mode, 0, static_cast<int>(vertices.size()));
   }
-  if (lit_bytes) lit_where_drawn();
 }

@@ -26,6 +26,7 @@
   X(unsigned, CreateProgram, ())                                                                                 \
   X(unsigned, CreateShader, (unsigned type))                                                                     \
   X(void, CullFace, (unsigned mode))                                                                             \
+  X(void, DeleteBuffers, (int n, const unsigned* buffers))                                                       \
   X(void, DeleteShader, (unsigned shader))                                                                       \
   X(void, DeleteTextures, (int n, const unsigned* textures))                                                     \
   X(void, DepthFunc, (unsigned func))                                                                            \

@@ -192,6 +192,7 @@ void do_clear(Gl11State& s, GLbitfield mask) {
     return;
   }
   if (prepare_gles(s)) gles.Clear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+  if (mask & GL_COLOR_BUFFER_BIT) end_stream_frame(s);
 }
 
 void do_clear_color(Gl11State& s, float r, float g, float b, float a) {

@@ -16,6 +16,9 @@
 #include "platform/files.h"
 #include "state/screen.h"
 
+// The web page reads a dropped file that far only.
+static_assert(curve_file_max_bytes <= platform_largest_user_file, "curve files larger than the page reads");
+
 namespace {
 
 const char header_line[] = "spindora-curve 1";

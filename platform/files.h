@@ -29,6 +29,10 @@ const char* platform_working_folder();
 // folder", "not a regular file", "larger than 1048576 bytes", or the
 // system's text such as "No such file or directory"), on failure.
 bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason);
+// The largest max_bytes any reader asks for. The web page reads a dropped
+// file only up to one byte past it, so that a larger one is refused by its
+// size without being held whole.
+constexpr size_t platform_largest_user_file = 1024 * 1024;
 // The paths of the regular files in folder whose names end in extension
 // (with its dot, ".spdcurve") and do not begin with a dot, the most
 // recently modified first (on a tie the greater name first). None when

@@ -58,6 +58,6 @@ extern const char folder_separator;
 
 #ifdef __EMSCRIPTEN__
 // A user file is complete under its name: on a web page it goes to the user
-// as a download (platform/web_downloads.cpp).
+// as a download (platform/web/web_downloads.cpp).
 void user_file_completed(const std::string& path);
 #endif

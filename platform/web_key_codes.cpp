@@ -16,7 +16,7 @@ struct Named {
 };
 
 const Named named_keys[] = {
-    {"Escape", VK_ESCAPE},     {"ArrowUp", VK_UP},          {"ArrowDown", VK_DOWN},
+    {"Escape", VK_ESCAPE},     {"Backspace", VK_BACK},      {"ArrowUp", VK_UP},          {"ArrowDown", VK_DOWN},
     {"ArrowLeft", VK_LEFT},    {"ArrowRight", VK_RIGHT},    {"PageUp", VK_PRIOR},
     {"PageDown", VK_NEXT},     {"ShiftLeft", VK_SHIFT},     {"ShiftRight", VK_SHIFT},
     {"AltLeft", VK_MENU},      {"AltRight", VK_MENU},       {"NumpadAdd", VK_ADD},
@@ -45,4 +45,19 @@ int vk_from_dom_code(const char* code) {
     if (std::strcmp(code, key.code) == 0) return key.vk;
   }
   return 0;
+}
+
+// The keys the program reads (the letters, the digits, Esc, Backspace, the
+// arrows, Page Up and Down, keypad + and -, F1 and F12). F2 to F11 reach the
+// key table as on a desktop, where nothing reads them, but their press is
+// the browser's (F5 reloads, F11 is its full screen).
+bool web_key_is_the_programs(int vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return true;
+  switch (vk) {
+    case VK_ESCAPE: case VK_BACK: case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT:
+    case VK_PRIOR: case VK_NEXT: case VK_ADD: case VK_SUBTRACT: case VK_F1: case VK_F12:
+      return true;
+    default:
+      return false;
+  }
 }

@@ -4,8 +4,9 @@
 # lists and vertex arrays, start-up against a bare SDL window, the real program as a
 # whole process against a separate replay of its GL calls, against its
 # default heap and other allocators, with a soak of its resident memory, and
-# the Windows build under Wine against the Linux build, and the export of
-# a large STL against the disk's speed. Each prints its
+# the Windows build under Wine against the Linux build, the export of
+# a large STL against the disk's speed, and the web page against a three.js
+# page of the same gallery. Each prints its
 # ratios; none of them is a test.
 #
 # llvmpipe runs LP_NUM_THREADS=2 rasterizer threads here unless the caller
@@ -52,4 +53,12 @@ build/tests/e2e_tests --gtest_filter=Desktop.MinimizedNothingIsDrawnOrPresentedA
 # the Linux program and the Windows one by itself.
 echo "== wine_frame_bench"
 build-bench/bench/wine_frame_bench
+# The web page against a three.js page of the same gallery in one chromium
+# (headless, SwiftShader), measured in turn (tests/web/three_bench.mjs):
+# shown frames per second and the CPU of all the browser's processes per
+# shown frame, lit, animated and still.
+echo "== web_three_bench"
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+scripts/package-web.sh build-bench/web-page >/dev/null
+node tests/web/three_bench.mjs build-bench/web-page data
 echo "== done; load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -13,7 +13,7 @@ web_packages=(cmake ninja-build emscripten node-acorn python3 libstb-dev)
 run_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libstb-dev)
 test_packages=("${run_packages[@]}" libgtest-dev xvfb xauth xfonts-base x11-utils libx11-dev libxtst-dev libxdamage-dev
   clang libclang-rt-14-dev openbox x11-apps desktop-file-utils shared-mime-info libxml2-utils g++-mingw-w64-x86-64 wine64 wine zip unzip
-  libegl-dev libegl-mesa0 "${web_packages[@]}" chromium nodejs admesh assimp-utils prusa-slicer openscad
+  libegl-dev libegl-mesa0 "${web_packages[@]}" chromium firefox-esr nodejs admesh assimp-utils prusa-slicer openscad
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils weston nsis
   dpkg-dev lintian appstream man-db groff-base bsdextrautils xdg-utils python3)
 bench_packages=("${test_packages[@]}" libbenchmark-dev valgrind libjemalloc2 libtcmalloc-minimal4 libmimalloc2.0)

@@ -19,6 +19,10 @@ bool locked = false;
 bool over_canvas = false;
 int pointer_x = 0, pointer_y = 0;  // the last position over the canvas
 int motion_x = 0, motion_y = 0;    // locked motion not yet read
+// The program parks the cursor every frame (the viewer's look) rather than
+// pointing with it; the look itself may wait for the pointer to come over
+// the canvas.
+bool parking = false;
 
 // The browser grants the lock within a moment of a user's action (the click
 // that answered the start dialog, a key); otherwise it refuses, and the next
@@ -88,6 +92,7 @@ CursorMode cursor(backend);
 
 void web_cursor_window(bool present) {
   canvas_present = present;
+  parking = false;
   over_canvas = false;
   if (!present) page_release_lock();
   cursor.window_changed();
@@ -116,8 +121,23 @@ void web_cursor_moved(int x, int y, int dx, int dy) {
 
 void web_cursor_over_canvas(bool over) { over_canvas = over; }
 
+void web_cursor_touch_look(int dx, int dy) {
+  over_canvas = true;
+  if (!cursor.looking()) return;
+  motion_x += dx;
+  motion_y += dy;
+}
+
+bool web_cursor_press_takes_lock() { return canvas_present && !locked && (cursor.looking() || parking); }
+
 void platform_show_cursor(bool show) { cursor.show(show); }
 
-void platform_get_cursor(int* x, int* y) { cursor.get(x, y); }
+void platform_get_cursor(int* x, int* y) {
+  cursor.get(x, y);
+  if (cursor.pointing()) parking = false;
+}
 
-void platform_set_cursor(int x, int y) { cursor.set(x, y); }
+void platform_set_cursor(int x, int y) {
+  cursor.set(x, y);
+  parking = true;
+}

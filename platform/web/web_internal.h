@@ -10,6 +10,9 @@ extern const char* const web_canvas_selector;
 // A fresh canvas was made the render window (true) or taken away (false):
 // the input callbacks that belong to it are set or cleared.
 void web_events_canvas(bool present);
+// The page's key, focus and drop events are heard from now on (from the
+// start question on, before any window).
+void web_listen_to_page();
 // Puts a message at the end of the queue.
 void web_queue_message(const Message& message);
 
@@ -22,6 +25,12 @@ void web_cursor_lock_changed(bool locked);
 // motion reported while the pointer is locked.
 void web_cursor_moved(int x, int y, int dx, int dy);
 void web_cursor_over_canvas(bool over);
+// A finger dragged over the canvas, in canvas pixels: the look's motion,
+// as a locked pointer's would be.
+void web_cursor_touch_look(int dx, int dy);
+// A button pressed on the canvas now only asks for the pointer lock (the
+// viewer looks but the browser has not granted the lock): true.
+bool web_cursor_press_takes_lock();
 
 // While a dialog is shown, keys belong to it and not to the program.
 bool web_dialog_open();

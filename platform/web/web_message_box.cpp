@@ -31,6 +31,7 @@ bool web_dialog_open() { return dialog_shown; }
 int platform_message_box(const char* text, const char* caption, unsigned style) {
   const bool yes_no = (style & 0xF) == BOX_YESNO;
   const int default_answer = yes_no ? ANSWER_NO : ANSWER_OK;
+  web_listen_to_page();
   dialog_shown = true;
   int answer = show_page_dialog(text ? text : "", caption ? caption : "", yes_no ? 1 : 0,
                                 static_cast<int>(style & 0xF0));

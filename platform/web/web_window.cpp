@@ -246,13 +246,39 @@ void platform_close_window(void (*failed)(CloseStep step)) {
   }
 }
 
-// The frame goes to the screen when the program gives the browser its turn;
-// the yield here lets the page draw it and deliver the input that came
-// meanwhile, so that the program's loop keeps its shape: draw, present, read
-// the messages, draw again.
+// The frame goes to the screen when the program gives the browser its turn.
+// The yield here waits for the browser's next animation frame, so that the
+// loop keeps its shape (draw, present, read the messages, draw again) and
+// draws exactly the frames the browser shows, at the display's pace: a frame
+// drawn between two of them would never reach the screen. A hidden page has
+// no animation frames; there the wait ends at once (the loop then waits for
+// messages), and a page hidden during the wait ends it too.
+// (Written as emscripten_sleep is, and named an asynchronous import in
+// CMakeLists.txt: the program resumes inside callUserCallback, which ends the
+// runtime, and so tells the page, once the program has returned.)
+EM_JS(void, page_wait_for_animation_frame, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var done = false;
+    function go() {
+      if (done) return;
+      done = true;
+      document.removeEventListener("visibilitychange", go);
+      runtimeKeepalivePop();
+      callUserCallback(wakeUp);
+    }
+    runtimeKeepalivePush();
+    if (document.hidden) {
+      setTimeout(go, 0);
+      return;
+    }
+    document.addEventListener("visibilitychange", go);
+    requestAnimationFrame(go);
+  });
+});
+
 void platform_present() {
   if (surface != EGL_NO_SURFACE) eglSwapBuffers(egl_display, surface);
-  emscripten_sleep(0);
+  page_wait_for_animation_frame();
 }
 
 void platform_window_size(int* width, int* height) {

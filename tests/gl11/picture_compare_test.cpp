@@ -112,6 +112,29 @@ std::vector<std::string> read_lines(const std::string& path) {
   return lines;
 }
 
+// The program draws every surface anew each frame, in immediate mode; the
+// layer keeps those streams on the GPU, so that the third draw of a still
+// frame sends next to nothing (the text rows and short blocks only). The
+// gallery's variants after the first draw the same vertices: even their
+// first draw finds them kept.
+TEST(LayerStreams, StillFramesAreDrawnFromKeptStreams) {
+  std::ifstream file(std::string(GL11_PICTURES) + "/layer/uploads.txt");
+  int checked = 0;
+  std::string name;
+  long first = 0, second = 0, third = 0;
+  long gallery = 0;
+  while (file >> name >> first >> second >> third) {
+    if (name.rfind("gallery", 0) != 0 && name != "single-surface") continue;
+    ++checked;
+    std::printf("%-24s bytes sent: %ld, %ld, %ld\n", name.c_str(), first, second, third);
+    if (name == "gallery") gallery = first;
+    const long whole = name == "single-surface" ? first : gallery;
+    EXPECT_GT(whole, 100000) << name;
+    EXPECT_LT(third * 20, whole) << name << ": the third draw sent its streams again";
+  }
+  EXPECT_EQ(checked, 6);
+}
+
 TEST(LayerState, AnswersAsDesktopGlDoes) {
   const std::vector<std::string> reference = read_lines(std::string(GL11_PICTURES) + "/reference/state.txt");
   const std::vector<std::string> layer = read_lines(std::string(GL11_PICTURES) + "/layer/state.txt");

@@ -1,7 +1,8 @@
 // Draws every picture into an 800 x 600 pbuffer and writes each as
 // DIR/NAME.ppm, then the answers of the state script as DIR/state.txt, and
 // the first small scene once more in a second context as
-// DIR/second-context.ppm. Built twice from this source: on Mesa's desktop OpenGL (the
+// DIR/second-context.ppm. Each picture is drawn three times (the layer's
+// DIR/uploads.txt says how many bytes each draw sent). Built twice from this source: on Mesa's desktop OpenGL (the
 // reference) and on the GL 1.1 layer over Mesa's GLES 2.
 //   render_pictures DIR
 // With --time=N it then draws each of the program's frames N times more and
@@ -21,8 +22,33 @@
 
 #include "tests/gl11/pbuffer_context.h"
 #include "tests/gl11/pictures.h"
+#ifdef GL11_LAYER
+#include "gl11/gles.h"
+#endif
 
 namespace {
+
+#ifdef GL11_LAYER
+// The bytes the layer sends to GLES buffers, counted through its table.
+long uploaded_bytes = 0;
+void (*real_buffer_data)(unsigned, long, const void*, unsigned) = nullptr;
+void (*real_buffer_sub_data)(unsigned, long, long, const void*) = nullptr;
+void counted_buffer_data(unsigned target, long size, const void* data, unsigned usage) {
+  if (data) uploaded_bytes += size;
+  real_buffer_data(target, size, data, usage);
+}
+void counted_buffer_sub_data(unsigned target, long offset, long size, const void* data) {
+  uploaded_bytes += size;
+  real_buffer_sub_data(target, offset, size, data);
+}
+void count_uploads() {
+  if (real_buffer_data || !gles_load()) return;
+  real_buffer_data = gles.BufferData;
+  real_buffer_sub_data = gles.BufferSubData;
+  gles.BufferData = counted_buffer_data;
+  gles.BufferSubData = counted_buffer_sub_data;
+}
+#endif
 
 bool write_ppm(const std::string& path, const std::vector<unsigned char>& rgba) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -62,8 +88,31 @@ int main(int argc, char** argv) {
   std::vector<Picture> pictures = frame_pictures();
   for (const Picture& p : probe_pictures()) pictures.push_back(p);
   std::vector<unsigned char> rgba(static_cast<size_t>(picture_width) * picture_height * 4);
+#ifdef GL11_LAYER
+  // The bytes each of the three draws of a picture sent: the layer's
+  // uploads.txt, "NAME FIRST SECOND THIRD".
+  count_uploads();
+  std::FILE* uploads = std::fopen((dir + "/uploads.txt").c_str(), "w");
+  if (!uploads) return 1;
+#endif
   for (const Picture& picture : pictures) {
-    picture.draw();
+    // Drawn three times: the layer keeps the streams it drew before, and
+    // the third picture is drawn from those.
+#ifdef GL11_LAYER
+    std::fprintf(uploads, "%s", picture.name);
+#endif
+    for (int i = 0; i < 3; ++i) {
+#ifdef GL11_LAYER
+      uploaded_bytes = 0;
+#endif
+      picture.draw();
+#ifdef GL11_LAYER
+      std::fprintf(uploads, " %ld", uploaded_bytes);
+#endif
+    }
+#ifdef GL11_LAYER
+    std::fprintf(uploads, "\n");
+#endif
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, picture_width, picture_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -74,6 +123,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+#ifdef GL11_LAYER
+  if (std::fclose(uploads) != 0) return 1;
+#endif
   std::FILE* answers = std::fopen((dir + "/state.txt").c_str(), "w");
   if (!answers) return 1;
   for (const std::string& line : run_state_script()) std::fprintf(answers, "%s\n", line.c_str());

@@ -118,6 +118,22 @@ int main(int argc, char** argv) {
   click_at(x, app, 600, 400);
   x.move_pointer(700, 300);
   ok = ok && shoot(x, app, dir, "modeler");
+  // The middle button drags the second point 100 pixels down; Backspace
+  // takes back the last point.
+  x.move_pointer(400, 150);
+  app.wait_frames(1);
+  x.button_down(2);
+  app.wait_frames(2);
+  for (int step = 1; step <= 4; ++step) {
+    x.move_pointer(400, 150 + 25 * step);
+    app.wait_frames(1);
+  }
+  app.wait_frames(1);
+  x.button_up(2);
+  x.move_pointer(700, 300);
+  ok = ok && shoot(x, app, dir, "dragged");
+  press(x, app, "BackSpace");
+  ok = ok && shoot(x, app, dir, "taken-back");
   press_button(x, app, 3);
   press(x, app, "9");
   ok = ok && shoot(x, app, dir, "surface9");
