@@ -34,8 +34,9 @@
 // are printed.
 //
 // A frame is cursor parked at (400, 300), the draw, the buffer swap and
-// glFinish. The four sides are timed in alternating batches (the order
-// rotating from round to round) so that machine noise falls on all alike;
+// glFinish. The five sides are timed in alternating batches (the order
+// rotating from round to round, each batch at least --frames frames and
+// 50 ms of ours) so that machine noise falls on all alike;
 // the figures are medians over the rounds of the time per frame, the ratios
 // medians of the rounds' ratios with their quartiles.
 //
@@ -96,6 +97,7 @@ constexpr int kParkY = 300;
 constexpr int kWarmUpFrames = 20;
 constexpr int kPicturePairs = 10;
 constexpr int kOursPictures = 4;
+constexpr double kBatchSeconds = 0.05;
 
 struct Configuration {
   const char* name;
@@ -492,6 +494,7 @@ enum Side { OURS, REPLAY, LISTS, ARRAYS, CLEAR, SIDES };
 struct Row {
   const char* name;
   size_t gl_calls;
+  int batch;             // frames per batch
   double ms[SIDES];      // ms per frame, wall clock
   double faults[SIDES];  // minor page faults per frame
   RatioSpread ratio[3];  // ours / replay, lists, arrays, wall clock
@@ -551,8 +554,9 @@ int main(int argc, char** argv) {
     std::printf("pictures only, nothing timed; references checked against ours%s:\n",
                 calls_dir ? (std::string(" (made from ") + calls_dir + ")").c_str() : "");
   } else {
-    std::printf("%d rounds of %d frames per side and configuration; references checked against ours:\n", rounds,
-                frames);
+    std::printf("%d rounds of a batch per side and configuration, each batch at least %d frames and %.0f ms of ours;\n"
+                "references checked against ours:\n",
+                rounds, frames, kBatchSeconds * 1e3);
   }
 
   // The cursor warp that update_camera makes in every viewer frame (and that
@@ -584,11 +588,18 @@ int main(int argc, char** argv) {
   for (const Configuration& c : kConfigurations) {
     if (only != 0 && &c != &kConfigurations[only - 1]) continue;
     c.set_up();
+    const auto warm_up_start = std::chrono::steady_clock::now();
     for (int f = 0; f < kWarmUpFrames; ++f) {
       park_cursor();
       draw_viewer_frame();
       present();
     }
+    // Batches of at least kBatchSeconds: a small frame (the modeler's is
+    // little more than the clear and the swap) needs more of them for the
+    // time above the clear-and-swap frame to stand out of the noise.
+    const double warm_up_frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - warm_up_start).count() / kWarmUpFrames;
+    const int batch = std::max(frames, static_cast<int>(std::ceil(kBatchSeconds / warm_up_frame)));
     const std::string number = std::to_string(&c - kConfigurations + 1);
     const std::string dump_path = dump_dir ? std::string(dump_dir) + "/" + number + ".calls" : std::string();
     const std::string dumped = calls_dir ? std::string(calls_dir) + "/" + number + ".calls" : std::string();
@@ -615,12 +626,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       for (int k = 0; k < SIDES; ++k) {
         const int side = (r + k) % SIDES;
-        time_batch(sides[side], frames, &samples[side]);
+        time_batch(sides[side], batch, &samples[side]);
       }
     }
     for (GLuint list : refs.lists) glDeleteLists(list, 1);
     animation_phase_held = false;
-    Row row{c.name, refs.gl_calls, {}, {}, {}, {}, ratio_spread(samples[OURS].cpu, samples[REPLAY].cpu)};
+    Row row{c.name, refs.gl_calls, batch, {}, {}, {}, {}, ratio_spread(samples[OURS].cpu, samples[REPLAY].cpu)};
     for (int side = 0; side < SIDES; ++side) {
       row.ms[side] = median(samples[side].wall) * 1e3;
       row.faults[side] = median(samples[side].faults);
@@ -645,10 +656,10 @@ int main(int argc, char** argv) {
               "their quartiles (wall clock, and this thread's CPU time in the last column); lists and arrays:\n"
               "the same frame drawn as display lists and as vertex arrays, the best GL 1.1 paths; clear: the\n"
               "clear-and-swap frame in the same window, the fixed cost of every frame\n");
-  std::printf("%-26s %8s %8s %8s %8s %8s %8s %21s %21s %21s %21s\n", "configuration", "GL calls", "ours", "replay",
-              "lists", "arrays", "clear", "ours/replay", "ours/lists", "ours/arrays", "cpu ours/replay");
+  std::printf("%-26s %8s %6s %8s %8s %8s %8s %8s %21s %21s %21s %21s\n", "configuration", "GL calls", "batch", "ours",
+              "replay", "lists", "arrays", "clear", "ours/replay", "ours/lists", "ours/arrays", "cpu ours/replay");
   for (const Row& r : rows) {
-    std::printf("%-26s %8zu %8.3f %8.3f %8.3f %8.3f %8.3f %21s %21s %21s %21s\n", r.name, r.gl_calls, r.ms[OURS],
+    std::printf("%-26s %8zu %6d %8.3f %8.3f %8.3f %8.3f %8.3f %21s %21s %21s %21s\n", r.name, r.gl_calls, r.batch, r.ms[OURS],
                 r.ms[REPLAY], r.ms[LISTS], r.ms[ARRAYS], r.ms[CLEAR], spread_text(r.ratio[0]).c_str(),
                 spread_text(r.ratio[1]).c_str(), spread_text(r.ratio[2]).c_str(), spread_text(r.cpu).c_str());
   }

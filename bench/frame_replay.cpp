@@ -289,10 +289,10 @@ std::vector<GlCall> quads_as_triangles(const std::vector<GlCall>& calls, const s
   return out;
 }
 
-// The back buffer's colours and depths.
+// The colours and depths of the read buffer (a double-buffered context's
+// back buffer, where the frame was just drawn).
 std::vector<GLuint> read_picture(int width, int height) {
   std::vector<GLuint> pixels(static_cast<size_t>(width) * height * 2);
-  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, pixels.data() + pixels.size() / 2);
