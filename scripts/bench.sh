@@ -37,6 +37,11 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
 start_seconds=$SECONDS
 load_at_start=$(load)
+# The commit measured (the report itself aside).
+commit=$(git rev-parse --short HEAD)
+if [[ -n $(git status --porcelain --untracked-files=no -- . ':!docs/benchmarks.md') ]]; then
+  commit="$commit (with uncommitted changes)"
+fi
 echo "== $(nproc) cores, LP_NUM_THREADS=$LP_NUM_THREADS, cores: ${cores:-any}, load average: $load_at_start"
 
 scripts/ensure_packages.sh bench
@@ -130,8 +135,6 @@ echo
 echo "== done in $((SECONDS - start_seconds)) s; load average: $load_at_end"
 
 if [[ -n $report ]]; then
-  commit=$(git rev-parse --short HEAD)
-  if [[ -n $(git status --porcelain --untracked-files=no) ]]; then commit="$commit (with uncommitted changes)"; fi
   {
     echo "# Benchmarks"
     echo
