@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <map>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -541,23 +541,41 @@ bool matching_splits(const FrameRecording& recording, const RealNames& names, co
     replay_frame(frame);
     return read_picture(width, height);
   };
-  const std::vector<GLuint> wanted = picture_of(immediate);
-  auto difference_with = [&](const QuadSplits& s, long* diff) {
+  auto picture_with = [&](const QuadSplits& s, std::vector<GLuint>* picture) {
     ReplayFrame arrays;
     if (!make_arrays(recording, names, start, s, &arrays, error)) return false;
-    *diff = differing_values(wanted, picture_of(arrays));
+    *picture = picture_of(arrays);
     return true;
   };
-  long best = 0;
-  if (!difference_with(*splits, &best)) return false;
-  // The primitives rarely overlap much: each one's split is chosen in turn,
-  // kept where it brings the picture closer.
-  for (size_t k = 0; k < count && best != 0; ++k) {
-    (*splits)[k] = true;
-    long diff = 0;
-    if (!difference_with(*splits, &diff)) return false;
-    if (diff < best) best = diff;
-    else (*splits)[k] = false;
+  // The immediate form's picture once it holds still: Mesa can draw a few
+  // hundred pixels of a stream differently from frame to frame for a while.
+  std::vector<GLuint> wanted = picture_of(immediate);
+  for (int i = 0; i < 10; ++i) {
+    std::vector<GLuint> again = picture_of(immediate);
+    const bool same = again == wanted;
+    wanted.swap(again);
+    if (same) break;
+  }
+  // Each primitive's split in turn: of the pixels that flipping it changes,
+  // the split under which more of them are as wanted is kept. Judged on
+  // those pixels alone, the choice does not drown in the noise of the rest
+  // of the picture. Two passes, for primitives that overlap.
+  std::vector<GLuint> current;
+  if (!picture_with(*splits, &current)) return false;
+  for (int pass = 0; pass < 2 && differing_values(current, wanted) != 0; ++pass) {
+    for (size_t k = 0; k < count; ++k) {
+      (*splits)[k] = !(*splits)[k];
+      std::vector<GLuint> flipped;
+      if (!picture_with(*splits, &flipped)) return false;
+      long as_wanted_now = 0, as_wanted_flipped = 0;
+      for (size_t i = 0; i < wanted.size(); ++i) {
+        if (current[i] == flipped[i]) continue;
+        as_wanted_now += current[i] == wanted[i];
+        as_wanted_flipped += flipped[i] == wanted[i];
+      }
+      if (as_wanted_flipped > as_wanted_now) current.swap(flipped);
+      else (*splits)[k] = !(*splits)[k];
+    }
   }
   return true;
 }

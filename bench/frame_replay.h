@@ -67,9 +67,9 @@ bool make_arrays(const FrameRecording& recording, const RealNames& names, const 
 // The splits with which the lists and arrays forms draw the immediate
 // form's picture in the current context, found by drawing the frame (each
 // picture after prepare(), read from the back buffer of width x height):
-// each primitive's split is tried in turn and kept where it brings the
-// picture closer. Whether the forms then draw the same picture is for the
-// caller to check.
+// each primitive's split is flipped in turn and kept where more of the
+// pixels it changes come out as the immediate form draws them. Whether the
+// forms then draw the same picture is for the caller to check.
 bool matching_splits(const FrameRecording& recording, const RealNames& names, const std::vector<GlCall>& start,
                      const std::function<void()>& prepare, int width, int height, QuadSplits* splits,
                      std::string* error);
