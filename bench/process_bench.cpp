@@ -38,7 +38,8 @@
 // (SIGSTOP); each round lets one side run at a time (SIGCONT) for a batch of
 // frames, in an order that rotates from round to round, so that the noise
 // of a shared machine falls on all sides alike. Figures are medians over
-// the rounds; ratios are medians of the rounds' ratios.
+// the rounds; ratios are medians of the rounds' ratios; every table prints
+// the minor page faults per frame of each of its sides (f.).
 //   process_bench --calls=DIR [--rounds=N] [--frames=N] [--only=1..10] [--check]
 // (--only: one table row, by number: 1..6 the configurations, 7 and 8 the
 // long curves, 9 the heap table, 10 the soak.)
@@ -440,8 +441,8 @@ int run(int argc, char** argv) {
   }
 
   if (only == 0 || only == 7 || only == 8) {
-    std::printf("\n%-26s %8s %8s %21s %21s\n", "long curves", "130 pts", "500 pts", "500/130 (quartiles)",
-                "cpu 500/130");
+    std::printf("\n%-26s %8s %8s %21s %21s %8s %8s\n", "long curves", "130 pts", "500 pts", "500/130 (quartiles)",
+                "cpu 500/130", "f. 130", "f. 500");
   }
   const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
                                                                          {"surface 9", surface_9_with}};
@@ -452,8 +453,9 @@ int run(int argc, char** argv) {
                                      {"500 points", spindora_binary(), {}, s.second(500)}};
     const std::vector<Running> r = measure(sides, rounds, frames);
     const RatioSpread ratio = ratio_spread(r[1].wall, r[0].wall);
-    std::printf("%-26s %8.3f %8.3f %21s %21s\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3,
-                spread_text(ratio).c_str(), spread_text(ratio_spread(r[1].cpu, r[0].cpu)).c_str());
+    std::printf("%-26s %8.3f %8.3f %21s %21s %8.1f %8.1f\n", s.first, median(r[0].wall) * 1e3,
+                median(r[1].wall) * 1e3, spread_text(ratio).c_str(), spread_text(ratio_spread(r[1].cpu, r[0].cpu)).c_str(),
+                median(r[0].faults), median(r[1].faults));
     std::fflush(stdout);
     goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio.median, 2.0});
   }
