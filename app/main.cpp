@@ -2,21 +2,8 @@
 // The command line chooses between the viewer, the help text, the version
 // and an export without a window (app/command_line.h).
 //
-// Before anything else, the heap is told to keep what it is given back.
-// Mesa's immediate mode takes and frees large vertex buffers on every flush;
-// with glibc's defaults each one is a fresh mmap, or freed memory at the top
-// of the heap is trimmed, and the next frame faults the pages in again: a
-// sixth of the CPU time of a gallery frame went to those faults in the
-// kernel. A fixed mmap threshold above those buffers and a trim threshold
-// well above what a frame frees keep the pages mapped from frame to frame.
-// The values are the smallest that measured as well as any larger pair in
-// process_bench's heap tables: with an mmap threshold of 256 KiB some
-// buffers are still mapped afresh each frame; from 1 MiB on, with any trim
-// threshold from 8 MiB, no page faults per frame are left. The trim
-// threshold of 32 MiB leaves room above that while bounding what the heap
-// holds on to. SPINDORA_DEFAULT_HEAP=1 leaves glibc's defaults in place (for
-// the benchmark's comparison). Under AddressSanitizer the sanitizer's
-// allocator replaces malloc and its mallopt does nothing.
+// Before anything else, the heap is set to keep what it is given back
+// (app/heap_settings.h).
 //
 // SPINDORA_HOLD_PHASE=radians holds the animation at that phase: every frame
 // then draws the same picture, which a benchmark can compare with a replay of
@@ -25,15 +12,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "app/command_line.h"
 #include "app/export_command.h"
+#include "app/heap_settings.h"
 #include "app/main_loop.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
@@ -72,13 +56,7 @@ int main(int argc, char** argv) {
   }
   if (command.mode == CommandMode::export_surface) return run_export_command(command);
 
-#if defined(__GLIBC__)
-  const char* default_heap = std::getenv("SPINDORA_DEFAULT_HEAP");
-  if (!default_heap || std::strcmp(default_heap, "1") != 0) {
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-  }
-#endif
+  use_program_heap_settings();
   if (const char* held = std::getenv("SPINDORA_HOLD_PHASE")) {
     char* end = nullptr;
     const float phase = std::strtof(held, &end);

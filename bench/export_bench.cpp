@@ -1,10 +1,15 @@
 // export_bench: spindora --export of a 2048 x 2048 STL (8 M facets, 400 MB)
-// against the disk's floor, writing the same number of bytes to the same
-// folder through the same writer of user files (a buffer, fsync, rename);
-// and the peak resident memory of the export at 256 x 256 and 2048 x 2048.
-// Each side runs as a child process, in interleaved rounds; the figures are
-// medians.
+// against two floors of the same bytes in the same folder: written through
+// the same writer of user files (a buffer, fsync, rename), and written with
+// plain write() calls and no flush. The first is what the disk allows; the
+// second shows the computing share of the export on any disk (on a fast
+// one the flush is short, and the export's own work is what is left above
+// the unflushed write). And the peak resident memory of the export at
+// 256 x 256 and 2048 x 2048. Each side runs as a child process, in
+// interleaved rounds; the figures are medians, the ratios medians of the
+// rounds' ratios with their quartiles.
 //   build-bench/bench/export_bench [--rounds=N] [--dir=FOLDER]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -54,7 +59,7 @@ Run measure(const std::vector<std::string>& args, bool (*work)(const std::string
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peak_kib = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "export_bench: a child failed (%s)\n", args.empty() ? "disk floor" : args[0].c_str());
+    std::fprintf(stderr, "export_bench: a child failed (%s)\n", args.empty() ? "a floor" : args[0].c_str());
     std::exit(1);
   }
   return run;
@@ -82,6 +87,24 @@ bool write_floor(const std::string& path) {
   return user_file_finish(file, &error) && user_file_replace(file, &error);
 }
 
+// The same bytes in the same chunks with write(), closed without a flush.
+bool write_unflushed(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  static unsigned char chunk[50 * 4096];
+  for (size_t i = 0; i < sizeof chunk; ++i) chunk[i] = static_cast<unsigned char>(i * 131);
+  uint64_t left = floor_bytes;
+  while (left > 0) {
+    const size_t n = left < sizeof chunk ? static_cast<size_t>(left) : sizeof chunk;
+    if (write(fd, chunk, n) != static_cast<ssize_t>(n)) {
+      close(fd);
+      return false;
+    }
+    left -= n;
+  }
+  return close(fd) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,14 +123,16 @@ int main(int argc, char** argv) {
 
   measure(export_args(2048), nullptr, stl);  // warm the page cache and the file system
   floor_bytes = std::filesystem::file_size(stl);
-  std::vector<double> ours, disk;
+  std::vector<double> ours, disk, unflushed;
   long peak_small = 0, peak_large = 0;
   for (int round = 0; round < rounds; ++round) {
     const Run e = measure(export_args(2048), nullptr, stl);
     const Run f = measure({}, write_floor, copy);
+    const Run u = measure({}, write_unflushed, copy);
     const Run s = measure(export_args(256), nullptr, stl);
     ours.push_back(e.seconds);
     disk.push_back(f.seconds);
+    unflushed.push_back(u.seconds);
     peak_large = std::max(peak_large, e.peak_kib);
     peak_small = std::max(peak_small, s.peak_kib);
   }
@@ -115,8 +140,11 @@ int main(int argc, char** argv) {
   std::filesystem::remove(copy);
   std::printf("export 2048 x 2048 sphere, %llu bytes, %d rounds (medians)\n",
               static_cast<unsigned long long>(floor_bytes), rounds);
-  std::printf("  export %.3f s, disk floor %.3f s\n", median(ours), median(disk));
-  std::printf("  export speed / disk speed: %s (goal >= 0.5)\n", spread_text(ratio_spread(disk, ours)).c_str());
+  std::printf("  export %.3f s, write + fsync of the same bytes %.3f s, write without the flush %.3f s\n",
+              median(ours), median(disk), median(unflushed));
+  std::printf("  export speed / disk speed (write + fsync): %s (goal >= 0.5)\n",
+              spread_text(ratio_spread(disk, ours)).c_str());
+  std::printf("  export speed / unflushed write speed: %s\n", spread_text(ratio_spread(unflushed, ours)).c_str());
   std::printf("  peak resident memory: %ld KiB at 256 x 256, %ld KiB at 2048 x 2048 (ratio %.3f)\n", peak_small,
               peak_large, static_cast<double>(peak_large) / peak_small);
   return 0;

@@ -13,21 +13,30 @@
 // program), so every frame of every side draws the one recorded picture.
 //
 // Before timing, each configuration checks that one frame of ours and its
-// replay give GL the same values (feedback mode) and leave the same colour
-// and depth buffers, the replay drawn from the state of a window just opened
-// with the recorded start state (gl_state.h) in front, as stream_replay
-// draws it; the pictures of ours are taken before any reference has drawn
-// in this context. The other two forms give the same feedback too, but
-// their filled quads can come out a little differently: Mesa's display-list
-// compiler splits each quad into triangles along the other diagonal (drawing
-// the quads as triangles 0-1-3, 1-2-3 gives the cached picture exactly),
-// which shows on the non-planar quads of the animated surfaces, and so do
-// the faceted surfaces' quads drawn from arrays. Their counts of differing
-// pixels are printed, not checked.
+// replay give GL the same values (feedback mode), and that the replay, the
+// lists and the arrays leave the same colour and depth buffers as ours, each
+// drawn from the state of a window just opened with the recorded start
+// state (gl_state.h) in front, as stream_replay draws it; the pictures of
+// ours are taken before any reference has drawn in this context. A form
+// whose picture differs fails the bench. The lists and arrays forms draw the
+// filled quads as triangles split as Mesa's immediate mode splits them
+// (frame_replay.h): Mesa's display-list compiler splits a quad along the
+// other diagonal than immediate mode does for most primitives, which shows on
+// the non-planar quads of the animated surfaces.
+//
+// A fifth side, the clear-and-swap frame (glClear of the colour and depth
+// buffers, the swap and glFinish in the same window), is the fixed cost of
+// every frame here: beside every figure, so that where ours is mostly that
+// cost, the ratio of what lies above it shows too.
+//
+// Every side runs in this one process on the program's heap settings
+// (app/heap_settings.h), and the minor page faults per frame of each side
+// are printed.
 //
 // A frame is cursor parked at (400, 300), the draw, the buffer swap and
-// glFinish. The four sides are timed in alternating batches (the order
-// rotating from round to round) so that machine noise falls on all alike;
+// glFinish. The five sides are timed in alternating batches (the order
+// rotating from round to round, each batch at least --frames frames and
+// 50 ms of ours) so that machine noise falls on all alike;
 // the figures are medians over the rounds of the time per frame, the ratios
 // medians of the rounds' ratios with their quartiles.
 //
@@ -35,11 +44,16 @@
 //   xvfb-run -a -s "-screen 0 1024x768x24" build-bench/bench/frame_bench [--rounds=N] [--frames=N] [--only=1..6] [--dump=DIR]
 // --dump=DIR writes each configuration's frame (N.calls), its start state
 // (N.calls.state) and the copy's names with the held phase (N.calls.names)
-// for stream_replay and process_bench.
+// for stream_replay and process_bench. --calls=DIR makes the references of
+// such a dump in place of the frame just recorded (a dump of another build,
+// or a wrong one, fails the pictures' check). --check checks the pictures
+// of every configuration and times nothing: it fails, naming every form that
+// differs, if any does.
 // With LP_NUM_THREADS=0 llvmpipe rasterizes in this thread, which makes the
 // ratios steadier on a busy machine.
 #include <GL/gl.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +67,7 @@
 #include <string>
 #include <vector>
 
+#include "app/heap_settings.h"
 #include "app/main_loop.h"
 #include "app/render_window.h"
 #include "app/scene.h"
@@ -82,6 +97,7 @@ constexpr int kParkY = 300;
 constexpr int kWarmUpFrames = 20;
 constexpr int kPicturePairs = 10;
 constexpr int kOursPictures = 4;
+constexpr double kBatchSeconds = 0.05;
 
 struct Configuration {
   const char* name;
@@ -229,6 +245,7 @@ struct References {
   ReplayFrame replay;
   ReplayFrame cached;
   ReplayFrame arrays;
+  ReplayFrame clear;  // the clear-and-swap frame
   std::vector<GLuint> lists;
   size_t gl_calls = 0;
 };
@@ -271,11 +288,6 @@ bool same_floats(const std::vector<GLfloat>& x, const std::vector<GLfloat>& y) {
   return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(GLfloat)) == 0;
 }
 
-// Records one frame of ours in the copy and makes both references of it,
-// then checks them against ours. Ours is drawn from the same state each
-// time, with the timer of set_check_timer, so that it prints what the copy
-// printed. The feedback of ours and of the replay must be equal, and so must
-// their pictures.
 // One call per line: the name and the arguments, exactly (hexadecimal
 // floating point).
 void write_calls(const std::vector<GlCall>& calls, const std::string& path) {
@@ -303,14 +315,39 @@ void write_names(const FrameRecording& recording, float phase, const std::string
   std::fclose(file);
 }
 
-// One side's pictures against ours: feedback and differing pixels.
-struct Agreement {
-  bool feedback_equal;
-  long pixels;
-};
+// The fewest pixels in which a form's picture differs from one of ours:
+// Mesa does not always draw one stream to the same picture (where two
+// surfaces meet at nearly equal depth, a few hundred pixels can come out
+// differently from frame to frame for a while, whatever draws the stream),
+// so the form's pictures are taken until one equals one of ours, up to
+// kPicturePairs. *tries gets the pictures taken.
+long picture_difference(const std::function<void()>& prepare, const ReplayFrame& form,
+                        const std::vector<Buffers>& ours, int* tries) {
+  long best = -1;
+  *tries = 0;
+  while (best != 0 && *tries < kPicturePairs) {
+    ++*tries;
+    prepare();
+    replay_frame(form);
+    const Buffers drawn = read_back_buffer();
+    present();
+    for (const Buffers& picture : ours) {
+      const long diff = differing_pixels(picture, drawn);
+      if (best < 0 || diff < best) best = diff;
+    }
+  }
+  return best;
+}
 
+// Makes the references of one configuration from the frame of ours just
+// recorded by the copy (or from a dump: dumped), and checks them against
+// ours. Ours is drawn from the same state each time, with the timer of
+// set_check_timer, so that it prints what the copy printed. The feedback of
+// ours and of the replay must be equal, and the pictures of all three forms
+// must equal ours: every form that fails adds its reason to *failures.
 References make_references(const Configuration& c, const Recorder& recorder, const RealNames& names,
-                           const ReplayFrame& fresh_window, const std::string& dump_path) {
+                           const ReplayFrame& fresh_window, const std::string& dump_path,
+                           const std::string& dumped, std::vector<std::string>* failures) {
   References refs;
   park_cursor();
   // The phase is held, here and in the copy, so that every frame of ours
@@ -349,15 +386,17 @@ References make_references(const Configuration& c, const Recorder& recorder, con
     // replay in another process maps to its own, and the held phase.
     write_names(recording, kCheckedPhase, dump_path + ".names");
   }
+  if (!dumped.empty()) {
+    recording = FrameRecording{};
+    start = FrameRecording{};
+    if (!read_dumped_frame(dumped, &recording, &start)) fail(c.name, "no dumped frame in " + dumped);
+  }
 
   // Pictures of ours, taken before any reference has drawn in this context:
   // a reference that left out some of the state (the editor's projection,
   // say) would leave the context so for the next frame of ours too, and the
-  // two would agree on a wrong picture. Mesa does not always draw one stream
-  // to the same picture: where two surfaces meet at nearly equal depth, a few
-  // hundred pixels can come out differently from frame to frame for a while,
-  // whatever draws the stream. So a few frames of ours are kept, and the
-  // replay's pictures are taken until one equals one of them.
+  // two would agree on a wrong picture. A few frames of ours are kept
+  // (picture_difference).
   settle();
   std::vector<Buffers> ours_pictures;
   for (int f = 0; f < kOursPictures; ++f) {
@@ -365,54 +404,51 @@ References make_references(const Configuration& c, const Recorder& recorder, con
     ours_pictures.push_back(read_back_buffer());
     present();
   }
-  const Buffers& ours = ours_pictures.front();
 
-  if (!make_replay(start, names, &refs.start, &error)) fail(c.name, error);
-  if (!make_replay(recording, names, &refs.replay, &error)) fail(c.name, error);
-  if (!make_cached(recording, names, &refs.cached, &refs.lists, &error)) fail(c.name, error);
-  if (!make_arrays(recording, names, start.calls, &refs.arrays, &error)) fail(c.name, error);
-  refs.gl_calls = recording.calls.size();
-  const std::vector<GLfloat> replay_feedback = feedback_of([&refs] { replay_frame(refs.replay); });
-  const std::vector<GLfloat> cached_feedback = feedback_of([&refs] { replay_frame(refs.cached); });
-  const std::vector<GLfloat> arrays_feedback = feedback_of([&refs] { replay_frame(refs.arrays); });
-
-  // The replay draws as stream_replay does: from the state of a window just
+  // Every form draws as stream_replay does: from the state of a window just
   // opened, set to the frame's start by the recorded state, then the frame.
-  long replay_diff = -1;
-  int pairs = 0;
-  while (replay_diff != 0 && pairs < kPicturePairs) {
-    ++pairs;
+  if (!make_replay(start, names, &refs.start, &error)) fail(c.name, error);
+  auto prepare = [&fresh_window, &refs] {
     replay_frame(fresh_window);
     replay_frame(refs.start);
     park_cursor();
-    replay_frame(refs.replay);
-    const Buffers replayed = read_back_buffer();
-    present();
-    for (const Buffers& picture : ours_pictures) {
-      const long diff = differing_pixels(picture, replayed);
-      if (replay_diff < 0 || diff < replay_diff) replay_diff = diff;
+  };
+  QuadSplits splits;
+  if (!make_replay(recording, names, &refs.replay, &error)) fail(c.name, error);
+  if (!matching_splits(recording, names, start.calls, prepare, kWidth, kHeight, &splits, &error)) fail(c.name, error);
+  if (!make_cached(recording, names, start.calls, splits, &refs.cached, &refs.lists, &error)) fail(c.name, error);
+  if (!make_arrays(recording, names, start.calls, splits, &refs.arrays, &error)) fail(c.name, error);
+  refs.gl_calls = recording.calls.size();
+  const std::vector<GlCall> clear_call = {
+      {"glClear", {static_cast<double>(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)}}};
+  if (!make_replay(FrameRecording{clear_call, recording.font_base, {recording.texture_ids[0], recording.texture_ids[1]}, ""},
+                   names, &refs.clear, &error)) {
+    fail(c.name, error);
+  }
+  const std::vector<GLfloat> replay_feedback = feedback_of([&refs] { replay_frame(refs.replay); });
+
+  const char* form_names[3] = {"immediate", "lists", "arrays"};
+  const ReplayFrame* forms[3] = {&refs.replay, &refs.cached, &refs.arrays};
+  long diff[3];
+  int tries[3];
+  for (int f = 0; f < 3; ++f) diff[f] = picture_difference(prepare, *forms[f], ours_pictures, &tries[f]);
+  settle();
+  const bool feedback_equal = same_floats(ours_feedback, replay_feedback);
+  const size_t along_1_3 = static_cast<size_t>(std::count(splits.begin(), splits.end(), true));
+  std::printf("  %-26s %6zu GL calls, %zu lists, %7zu feedback values; replay: feedback %s; pixels differing from "
+              "ours: immediate %ld (picture %d), lists %ld (picture %d), arrays %ld (picture %d); quads split "
+              "along 1-3 in %zu of %zu primitives\n",
+              c.name, refs.gl_calls, refs.lists.size(), ours_feedback.size(), feedback_equal ? "equal" : "DIFFERS",
+              diff[0], tries[0], diff[1], tries[1], diff[2], tries[2], along_1_3, splits.size());
+  std::fflush(stdout);
+  if (ours_feedback.empty()) fail(c.name, "the frame does not fit the feedback buffer");
+  if (!feedback_equal) failures->push_back(std::string(c.name) + ": immediate: the replay gives GL other values than ours");
+  for (int f = 0; f < 3; ++f) {
+    if (diff[f] != 0) {
+      failures->push_back(std::string(c.name) + ": " + form_names[f] + ": another picture than ours (" +
+                          std::to_string(diff[f]) + " pixels differ)");
     }
   }
-  auto picture_of = [](const ReplayFrame& form) {
-    park_cursor();
-    replay_frame(form);
-    Buffers b = read_back_buffer();
-    present();
-    return b;
-  };
-  const Agreement cached{same_floats(ours_feedback, cached_feedback), differing_pixels(ours, picture_of(refs.cached))};
-  const Agreement arrays{same_floats(ours_feedback, arrays_feedback), differing_pixels(ours, picture_of(refs.arrays))};
-  settle();
-
-  std::printf("  %-26s %6zu GL calls, %zu lists, %7zu feedback values; replay: feedback %s, %ld pixels differ (picture %d); "
-              "lists: feedback %s, %ld pixels differ; arrays: feedback %s, %ld pixels differ\n",
-              c.name, refs.gl_calls, refs.lists.size(), ours_feedback.size(),
-              same_floats(ours_feedback, replay_feedback) ? "equal" : "DIFFERS", replay_diff, pairs,
-              cached.feedback_equal ? "equal" : "differs", cached.pixels, arrays.feedback_equal ? "equal" : "differs",
-              arrays.pixels);
-  if (ours_feedback.empty()) fail(c.name, "the frame does not fit the feedback buffer");
-  if (!same_floats(ours_feedback, replay_feedback)) fail(c.name, "the replay gives GL other values than ours");
-  if (replay_diff != 0) fail(c.name, "the replay draws another picture than ours");
   return refs;
 }
 
@@ -422,13 +458,22 @@ double thread_cpu_seconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// The minor page faults of this process so far, every thread.
+double minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
 struct Samples {
-  std::vector<double> wall;  // seconds per frame, one entry per batch
-  std::vector<double> cpu;   // this thread's CPU seconds per frame
+  std::vector<double> wall;    // seconds per frame, one entry per batch
+  std::vector<double> cpu;     // this thread's CPU seconds per frame
+  std::vector<double> faults;  // the process's minor page faults per frame
 };
 
 void time_batch(const std::function<void()>& draw, int frames, Samples* samples) {
   drain_messages();
+  const double faults_start = minor_faults();
   const auto start = std::chrono::steady_clock::now();
   const double cpu_start = thread_cpu_seconds();
   for (int f = 0; f < frames; ++f) {
@@ -440,13 +485,20 @@ void time_batch(const std::function<void()>& draw, int frames, Samples* samples)
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   samples->wall.push_back(wall / frames);
   samples->cpu.push_back(cpu / frames);
+  samples->faults.push_back((minor_faults() - faults_start) / frames);
 }
+
+// The sides, in the order of the timed rounds.
+enum Side { OURS, REPLAY, LISTS, ARRAYS, CLEAR, SIDES };
 
 struct Row {
   const char* name;
   size_t gl_calls;
-  double ms[4];          // ours, replay, lists, arrays: ms per frame, wall clock
+  int batch;             // frames per batch
+  double ms[SIDES];      // ms per frame, wall clock
+  double faults[SIDES];  // minor page faults per frame
   RatioSpread ratio[3];  // ours / replay, lists, arrays, wall clock
+  RatioSpread above[3];  // the same for the time above the clear-and-swap frame
   RatioSpread cpu;       // ours / replay on this thread's CPU time
 };
 
@@ -469,6 +521,9 @@ int int_option(int argc, char** argv, const char* name, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The program's heap settings, for every side alike: this process draws
+  // ours and all the references.
+  use_program_heap_settings();
   const int rounds = int_option(argc, argv, "--rounds", 41);
   const int frames = int_option(argc, argv, "--frames", 4);
   // One configuration only, by its number in the table (for profiling).
@@ -477,6 +532,10 @@ int main(int argc, char** argv) {
   // Writes each configuration's recorded calls to DIR/<number>.calls, to
   // compare the streams of two builds of the program.
   const char* dump_dir = string_option(argc, argv, "--dump");
+  // Makes the references from DIR/<number>.calls in place of the recording.
+  const char* calls_dir = string_option(argc, argv, "--calls");
+  bool check_only = false;
+  for (int i = 1; i < argc; ++i) check_only = check_only || std::strcmp(argv[i], "--check") == 0;
   // The program reads data/ relative to its working directory.
   if (chdir(SPINDORA_SOURCE_DIR) != 0) {
     std::perror("frame_bench: " SPINDORA_SOURCE_DIR);
@@ -489,14 +548,20 @@ int main(int argc, char** argv) {
   }
   const RealNames names{font_base, {texture_ids[0], texture_ids[1]}};
   const char* threads = std::getenv("LP_NUM_THREADS");
-  std::printf("GL renderer: %s; LP_NUM_THREADS=%s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              threads ? threads : "(unset)");
-  std::printf("%d rounds of %d frames per side and configuration; references checked against ours:\n", rounds,
-              frames);
+  std::printf("GL renderer: %s; LP_NUM_THREADS=%s; every side on the program's heap settings\n",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), threads ? threads : "(unset)");
+  if (check_only) {
+    std::printf("pictures only, nothing timed; references checked against ours%s:\n",
+                calls_dir ? (std::string(" (made from ") + calls_dir + ")").c_str() : "");
+  } else {
+    std::printf("%d rounds of a batch per side and configuration, each batch at least %d frames and %.0f ms of ours;\n"
+                "references checked against ours:\n",
+                rounds, frames, kBatchSeconds * 1e3);
+  }
 
   // The cursor warp that update_camera makes in every viewer frame (and that
-  // parks the cursor before every frame of all three sides): a part of ours
-  // that no reference repeats, so it shows in ours / replay.
+  // parks the cursor before every frame of all sides): a part of ours that
+  // no reference repeats, so it shows in ours / replay.
   std::vector<double> warps;
   for (int i = 0; i < 201; ++i) {
     const auto start = std::chrono::steady_clock::now();
@@ -506,7 +571,8 @@ int main(int argc, char** argv) {
   std::printf("platform_set_cursor(400, 300): %.1f us (median of %zu)\n", median(warps) * 1e6, warps.size());
 
   // What a window just opened leaves in the state that frames change: the
-  // replay's pictures are checked drawn from it, as stream_replay draws them.
+  // references' pictures are checked drawn from it, as stream_replay draws
+  // them.
   ReplayFrame fresh_window;
   {
     FrameRecording fresh{{}, names.font_base, {names.texture_ids[0], names.texture_ids[1]}, ""};
@@ -518,51 +584,93 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Row> rows;
+  std::vector<std::string> failures;
   for (const Configuration& c : kConfigurations) {
     if (only != 0 && &c != &kConfigurations[only - 1]) continue;
     c.set_up();
+    const auto warm_up_start = std::chrono::steady_clock::now();
     for (int f = 0; f < kWarmUpFrames; ++f) {
       park_cursor();
       draw_viewer_frame();
       present();
     }
-    const std::string dump_path =
-        dump_dir ? std::string(dump_dir) + "/" + std::to_string(&c - kConfigurations + 1) + ".calls" : std::string();
-    References refs = make_references(c, recorder, names, fresh_window, dump_path);
+    // Batches of at least kBatchSeconds: a small frame (the modeler's is
+    // little more than the clear and the swap) needs more of them for the
+    // time above the clear-and-swap frame to stand out of the noise.
+    const double warm_up_frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - warm_up_start).count() / kWarmUpFrames;
+    const int batch = std::max(frames, static_cast<int>(std::ceil(kBatchSeconds / warm_up_frame)));
+    const std::string number = std::to_string(&c - kConfigurations + 1);
+    const std::string dump_path = dump_dir ? std::string(dump_dir) + "/" + number + ".calls" : std::string();
+    const std::string dumped = calls_dir ? std::string(calls_dir) + "/" + number + ".calls" : std::string();
+    std::vector<std::string> failed;
+    References refs = make_references(c, recorder, names, fresh_window, dump_path, dumped, &failed);
+    failures.insert(failures.end(), failed.begin(), failed.end());
+    if (!failed.empty() && !check_only) break;
+    if (check_only) {
+      for (GLuint list : refs.lists) glDeleteLists(list, 1);
+      animation_phase_held = false;
+      continue;
+    }
 
     // The phase is held (make_references), so every frame of ours draws the
     // picture the references draw.
-    const std::function<void()> sides[4] = {
+    const std::function<void()> sides[SIDES] = {
         [] { draw_viewer_frame(); },
         [&refs] { replay_frame(refs.replay); },
         [&refs] { replay_frame(refs.cached); },
         [&refs] { replay_frame(refs.arrays); },
+        [&refs] { replay_frame(refs.clear); },
     };
-    Samples samples[4];
+    Samples samples[SIDES];
     for (int r = 0; r < rounds; ++r) {
-      for (int k = 0; k < 4; ++k) {
-        const int side = (r + k) % 4;
-        time_batch(sides[side], frames, &samples[side]);
+      for (int k = 0; k < SIDES; ++k) {
+        const int side = (r + k) % SIDES;
+        time_batch(sides[side], batch, &samples[side]);
       }
     }
     for (GLuint list : refs.lists) glDeleteLists(list, 1);
     animation_phase_held = false;
-    Row row{c.name, refs.gl_calls, {}, {}, ratio_spread(samples[0].cpu, samples[1].cpu)};
-    for (int side = 0; side < 4; ++side) row.ms[side] = median(samples[side].wall) * 1e3;
-    for (int side = 1; side < 4; ++side) row.ratio[side - 1] = ratio_spread(samples[0].wall, samples[side].wall);
+    Row row{c.name, refs.gl_calls, batch, {}, {}, {}, {}, ratio_spread(samples[OURS].cpu, samples[REPLAY].cpu)};
+    for (int side = 0; side < SIDES; ++side) {
+      row.ms[side] = median(samples[side].wall) * 1e3;
+      row.faults[side] = median(samples[side].faults);
+    }
+    for (int side = REPLAY; side <= ARRAYS; ++side) {
+      row.ratio[side - 1] = ratio_spread(samples[OURS].wall, samples[side].wall);
+      row.above[side - 1] = above_floor_spread(samples[OURS].wall, samples[side].wall, samples[CLEAR].wall);
+    }
     rows.push_back(row);
+  }
+  close_render_window();
+  if (!failures.empty()) {
+    for (const std::string& f : failures) std::fprintf(stderr, "frame_bench: %s\n", f.c_str());
+    return 1;
+  }
+  if (check_only) {
+    std::printf("every form draws the picture of ours\n");
+    return 0;
   }
 
   std::printf("\nms per frame, medians over the rounds (wall clock); ratios: medians of the rounds' ratios with\n"
               "their quartiles (wall clock, and this thread's CPU time in the last column); lists and arrays:\n"
-              "the same frame drawn as display lists and as vertex arrays, the best GL 1.1 paths\n");
-  std::printf("%-26s %8s %8s %8s %8s %8s %21s %21s %21s %21s\n", "configuration", "GL calls", "ours", "replay",
-              "lists", "arrays", "ours/replay", "ours/lists", "ours/arrays", "cpu ours/replay");
+              "the same frame drawn as display lists and as vertex arrays, the best GL 1.1 paths; clear: the\n"
+              "clear-and-swap frame in the same window, the fixed cost of every frame\n");
+  std::printf("%-26s %8s %6s %8s %8s %8s %8s %8s %21s %21s %21s %21s\n", "configuration", "GL calls", "batch", "ours",
+              "replay", "lists", "arrays", "clear", "ours/replay", "ours/lists", "ours/arrays", "cpu ours/replay");
   for (const Row& r : rows) {
-    std::printf("%-26s %8zu %8.3f %8.3f %8.3f %8.3f %21s %21s %21s %21s\n", r.name, r.gl_calls, r.ms[0], r.ms[1],
-                r.ms[2], r.ms[3], spread_text(r.ratio[0]).c_str(), spread_text(r.ratio[1]).c_str(),
-                spread_text(r.ratio[2]).c_str(), spread_text(r.cpu).c_str());
+    std::printf("%-26s %8zu %6d %8.3f %8.3f %8.3f %8.3f %8.3f %21s %21s %21s %21s\n", r.name, r.gl_calls, r.batch, r.ms[OURS],
+                r.ms[REPLAY], r.ms[LISTS], r.ms[ARRAYS], r.ms[CLEAR], spread_text(r.ratio[0]).c_str(),
+                spread_text(r.ratio[1]).c_str(), spread_text(r.ratio[2]).c_str(), spread_text(r.cpu).c_str());
   }
-  close_render_window();
+  std::printf("\nabove the clear-and-swap frame: ratios of (side - clear) in each round, median (quartiles);\n"
+              "minor page faults per frame of each side (medians over the rounds)\n");
+  std::printf("%-26s %8s %21s %21s %21s %8s %8s %8s %8s %8s\n", "configuration", "clear ms", "ours/replay",
+              "ours/lists", "ours/arrays", "f. ours", "replay", "lists", "arrays", "clear");
+  for (const Row& r : rows) {
+    std::printf("%-26s %8.3f %21s %21s %21s %8.1f %8.1f %8.1f %8.1f %8.1f\n", r.name, r.ms[CLEAR],
+                spread_text(r.above[0]).c_str(), spread_text(r.above[1]).c_str(), spread_text(r.above[2]).c_str(),
+                r.faults[OURS], r.faults[REPLAY], r.faults[LISTS], r.faults[ARRAYS], r.faults[CLEAR]);
+  }
   return 0;
 }

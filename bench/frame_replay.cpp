@@ -5,8 +5,12 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -190,6 +194,117 @@ struct CurrentAttributes {
   }
 };
 
+// Which attribute families a call sets: bits of the vertex-array form's
+// per-draw mask.
+enum Family : GLint { COLOUR_FAMILY = 1, NORMAL_FAMILY = 2, TEXTURE_FAMILY = 4 };
+
+GLint family_of(const std::string& name) {
+  if (name.compare(0, 7, "glColor") == 0) return COLOUR_FAMILY;
+  if (name.compare(0, 8, "glNormal") == 0) return NORMAL_FAMILY;
+  if (name.compare(0, 10, "glTexCoord") == 0) return TEXTURE_FAMILY;
+  return 0;
+}
+
+// The calls that give the vertex its families' values (those in mask).
+void give_attributes(const CurrentAttributes& a, GLint mask, std::vector<GlCall>* out) {
+  if (mask & COLOUR_FAMILY) out->push_back({"glColor4f", {a.colour[0], a.colour[1], a.colour[2], a.colour[3]}});
+  if (mask & NORMAL_FAMILY) out->push_back({"glNormal3f", {a.normal[0], a.normal[1], a.normal[2]}});
+  if (mask & TEXTURE_FAMILY) out->push_back({"glTexCoord2f", {a.texture_coords[0], a.texture_coords[1]}});
+}
+
+// The frame with every filled GL_QUADS primitive given as GL_TRIANGLES,
+// each quad split along the diagonal that splits[k] gives the k-th such
+// primitive. Mesa's immediate mode draws a quad as two triangles along one
+// diagonal or the other, depending on the path the primitive takes through
+// its draw module (one that needs clipping goes through another); the
+// display-list compiler always splits along 1-3, and vertex arrays of quads
+// follow yet other paths: given as triangles split as immediate mode splits
+// them, every form draws the immediate mode's picture. Each vertex of a
+// triangle gets the values of the families that the primitive sets between
+// its glBegin and glEnd; the others stay current, as in immediate mode.
+// Quads drawn as lines or points keep their form (their edges would gain
+// the diagonal).
+std::vector<GlCall> quads_as_triangles(const std::vector<GlCall>& calls, const std::vector<GlCall>& start,
+                                       const QuadSplits& splits, size_t* quad_primitives = nullptr) {
+  CurrentAttributes current;
+  bool front_filled = true, back_filled = true;
+  auto track = [&](const GlCall& call) {
+    current.take(call);
+    if (call.name == "glPolygonMode" && call.args.size() == 2) {
+      const GLenum face = static_cast<GLenum>(call.args[0]);
+      const bool fill = static_cast<GLenum>(call.args[1]) == GL_FILL;
+      if (face == GL_FRONT || face == GL_FRONT_AND_BACK) front_filled = fill;
+      if (face == GL_BACK || face == GL_FRONT_AND_BACK) back_filled = fill;
+    }
+  };
+  for (const GlCall& call : start) track(call);
+  std::vector<GlCall> out;
+  size_t primitive = 0;
+  size_t i = 0;
+  while (i < calls.size()) {
+    const GlCall& call = calls[i];
+    const bool quads = call.name == "glBegin" && call.args.size() == 1 && call.args[0] == GL_QUADS;
+    size_t end = i + 1;
+    while (quads && end < calls.size() && calls[end].name != "glEnd") ++end;
+    if (!quads || !front_filled || !back_filled || end == calls.size()) {
+      track(call);
+      out.push_back(call);
+      ++i;
+      continue;
+    }
+    // The primitive's vertices with the attributes current at each, and
+    // the calls after its last vertex.
+    GLint mask = 0;
+    for (size_t k = i + 1; k < end; ++k) mask |= family_of(calls[k].name);
+    struct Vertex {
+      CurrentAttributes attributes;
+      GlCall call;
+    };
+    std::vector<Vertex> vertices;
+    size_t after_last = i + 1;
+    for (size_t k = i + 1; k < end; ++k) {
+      if (calls[k].name.compare(0, 8, "glVertex") == 0) {
+        vertices.push_back({current, calls[k]});
+        after_last = k + 1;
+      } else {
+        track(calls[k]);
+      }
+    }
+    out.push_back({"glBegin", {static_cast<double>(GL_TRIANGLES)}});
+    const bool along_1_3 = primitive < splits.size() && splits[primitive];
+    ++primitive;
+    static const size_t along_0_2[6] = {0, 1, 2, 0, 2, 3};
+    static const size_t along_1_3_corners[6] = {0, 1, 3, 1, 2, 3};
+    for (size_t q = 0; q + 3 < vertices.size(); q += 4) {
+      for (size_t corner : along_1_3 ? along_1_3_corners : along_0_2) {
+        give_attributes(vertices[q + corner].attributes, mask, &out);
+        out.push_back(vertices[q + corner].call);
+      }
+    }
+    for (size_t k = after_last; k < end; ++k) out.push_back(calls[k]);
+    out.push_back(calls[end]);
+    i = end + 1;
+  }
+  if (quad_primitives) *quad_primitives = primitive;
+  return out;
+}
+
+// The colours and depths of the read buffer (a double-buffered context's
+// back buffer, where the frame was just drawn).
+std::vector<GLuint> read_picture(int width, int height) {
+  std::vector<GLuint> pixels(static_cast<size_t>(width) * height * 2);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, pixels.data() + pixels.size() / 2);
+  return pixels;
+}
+
+long differing_values(const std::vector<GLuint>& x, const std::vector<GLuint>& y) {
+  long n = 0;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) n += x[i] != y[i];
+  return n;
+}
+
 }  // namespace
 
 bool make_replay(const FrameRecording& recording, const RealNames& names, ReplayFrame* out, std::string* error) {
@@ -201,12 +316,12 @@ bool make_replay(const FrameRecording& recording, const RealNames& names, Replay
   return true;
 }
 
-bool make_cached(const FrameRecording& recording, const RealNames& names, ReplayFrame* out,
-                 std::vector<GLuint>* lists, std::string* error) {
+bool make_cached(const FrameRecording& recording, const RealNames& names, const std::vector<GlCall>& start,
+                 const QuadSplits& splits, ReplayFrame* out, std::vector<GLuint>* lists, std::string* error) {
   *out = ReplayFrame{};
   lists->clear();
   Converter converter(recording, names, out, error);
-  const std::vector<GlCall>& calls = recording.calls;
+  const std::vector<GlCall> calls = quads_as_triangles(recording.calls, start, splits);
   size_t i = 0;
   while (i < calls.size()) {
     // A run: consecutive primitive calls with at least one glBegin in them.
@@ -272,7 +387,7 @@ bool make_cached(const FrameRecording& recording, const RealNames& names, Replay
 }
 
 bool make_arrays(const FrameRecording& recording, const RealNames& names, const std::vector<GlCall>& start,
-                 ReplayFrame* out, std::string* error) {
+                 const QuadSplits& splits, ReplayFrame* out, std::string* error) {
   *out = ReplayFrame{};
   Converter converter(recording, names, out, error);
   CurrentAttributes current;
@@ -280,12 +395,14 @@ bool make_arrays(const FrameRecording& recording, const RealNames& names, const 
   bool inside = false;
   GLenum mode = 0;
   GLint first = 0;
-  for (const GlCall& call : recording.calls) {
+  GLint mask = 0;  // the families the primitive sets: the arrays it draws from
+  for (const GlCall& call : quads_as_triangles(recording.calls, start, splits)) {
     if (!inside) {
       if (call.name == "glBegin" && call.args.size() == 1) {
         inside = true;
         mode = static_cast<GLenum>(call.args[0]);
         first = static_cast<GLint>(out->array_vertices.size() / 3);
+        mask = 0;
         continue;
       }
       if (!converter.convert(call)) return false;
@@ -295,9 +412,10 @@ bool make_arrays(const FrameRecording& recording, const RealNames& names, const 
     if (call.name == "glEnd") {
       inside = false;
       const GLint count = static_cast<GLint>(out->array_vertices.size() / 3) - first;
-      converter.add(ReplayOp{DRAW_ARRAYS, mode, static_cast<uint32_t>(out->array_ranges.size() / 2)});
+      converter.add(ReplayOp{DRAW_ARRAYS, mode, static_cast<uint32_t>(out->array_ranges.size() / 3)});
       out->array_ranges.push_back(first);
       out->array_ranges.push_back(count);
+      out->array_ranges.push_back(mask);
       // What the arrays leave current is undefined; the values immediate mode
       // leaves are given again.
       const GlCall again[] = {
@@ -310,7 +428,10 @@ bool make_arrays(const FrameRecording& recording, const RealNames& names, const 
       }
       continue;
     }
-    if (current.take(call)) continue;
+    if (current.take(call)) {
+      mask |= family_of(call.name);
+      continue;
+    }
     const std::vector<double>& a = call.args;
     if ((call.name == "glVertex3fv" || call.name == "glVertex3f") && a.size() == 3) {
       for (double v : a) out->array_vertices.push_back(static_cast<GLfloat>(v));
@@ -337,11 +458,21 @@ void replay_frame(const ReplayFrame& frame) {
   const GLfloat* f = frame.floats.data();
   const GLdouble* d = frame.doubles.data();
   const bool arrays = !frame.array_vertices.empty();
+  // The vertex-array form's enabled arrays: the vertices always, the
+  // families only where the primitive sets them (a family it does not set
+  // comes from the current value, as in immediate mode).
+  GLint enabled = 0;
+  auto enable_families = [&enabled](GLint mask) {
+    const std::pair<GLint, GLenum> arrays_of[] = {
+        {COLOUR_FAMILY, GL_COLOR_ARRAY}, {NORMAL_FAMILY, GL_NORMAL_ARRAY}, {TEXTURE_FAMILY, GL_TEXTURE_COORD_ARRAY}};
+    for (const auto& f : arrays_of) {
+      if ((mask & f.first) && !(enabled & f.first)) glEnableClientState(f.second);
+      if (!(mask & f.first) && (enabled & f.first)) glDisableClientState(f.second);
+    }
+    enabled = mask;
+  };
   if (arrays) {
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, frame.array_vertices.data());
     glNormalPointer(GL_FLOAT, 0, frame.array_normals.data());
     glTexCoordPointer(2, GL_FLOAT, 0, frame.array_texture_coords.data());
@@ -385,14 +516,92 @@ void replay_frame(const ReplayFrame& frame) {
       case CALL_LIST: glCallList(op.a); break;
       case CALL_LISTS: glCallLists(static_cast<GLsizei>(op.b), GL_BYTE, frame.bytes.data() + op.a); break;
       case DRAW_ARRAYS:
-        glDrawArrays(op.a, frame.array_ranges[2 * op.b], frame.array_ranges[2 * op.b + 1]);
+        enable_families(frame.array_ranges[3 * op.b + 2]);
+        glDrawArrays(op.a, frame.array_ranges[3 * op.b], frame.array_ranges[3 * op.b + 1]);
         break;
     }
   }
   if (arrays) {
+    enable_families(0);
     glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
   }
 }
+
+bool matching_splits(const FrameRecording& recording, const RealNames& names, const std::vector<GlCall>& start,
+                     const std::function<void()>& prepare, int width, int height, QuadSplits* splits,
+                     std::string* error) {
+  size_t count = 0;
+  quads_as_triangles(recording.calls, start, {}, &count);
+  splits->assign(count, false);
+  if (count == 0) return true;
+  ReplayFrame immediate;
+  if (!make_replay(recording, names, &immediate, error)) return false;
+  auto picture_of = [&](const ReplayFrame& frame) {
+    prepare();
+    replay_frame(frame);
+    return read_picture(width, height);
+  };
+  auto picture_with = [&](const QuadSplits& s, std::vector<GLuint>* picture) {
+    ReplayFrame arrays;
+    if (!make_arrays(recording, names, start, s, &arrays, error)) return false;
+    *picture = picture_of(arrays);
+    return true;
+  };
+  // The immediate form's picture once it holds still: Mesa can draw a few
+  // hundred pixels of a stream differently from frame to frame for a while.
+  std::vector<GLuint> wanted = picture_of(immediate);
+  for (int i = 0; i < 10; ++i) {
+    std::vector<GLuint> again = picture_of(immediate);
+    const bool same = again == wanted;
+    wanted.swap(again);
+    if (same) break;
+  }
+  // Each primitive's split in turn: of the pixels that flipping it changes,
+  // the split under which more of them are as wanted is kept. Judged on
+  // those pixels alone, the choice does not drown in the noise of the rest
+  // of the picture. Two passes, for primitives that overlap.
+  std::vector<GLuint> current;
+  if (!picture_with(*splits, &current)) return false;
+  for (int pass = 0; pass < 2 && differing_values(current, wanted) != 0; ++pass) {
+    for (size_t k = 0; k < count; ++k) {
+      (*splits)[k] = !(*splits)[k];
+      std::vector<GLuint> flipped;
+      if (!picture_with(*splits, &flipped)) return false;
+      long as_wanted_now = 0, as_wanted_flipped = 0;
+      for (size_t i = 0; i < wanted.size(); ++i) {
+        if (current[i] == flipped[i]) continue;
+        as_wanted_now += current[i] == wanted[i];
+        as_wanted_flipped += flipped[i] == wanted[i];
+      }
+      if (as_wanted_flipped > as_wanted_now) current.swap(flipped);
+      else (*splits)[k] = !(*splits)[k];
+    }
+  }
+  return true;
+}
+
+// False if the file cannot be read, or holds no call where one is needed.
+static bool read_calls(const std::string& path, bool may_be_empty, std::vector<GlCall>* out) {
+  std::ifstream calls(path);
+  if (!calls) return false;
+  std::string line;
+  while (std::getline(calls, line)) {
+    std::istringstream words(line);
+    GlCall call;
+    words >> call.name;
+    std::string word;
+    while (words >> word) call.args.push_back(std::strtod(word.c_str(), nullptr));  // hexadecimal floats
+    if (!call.name.empty()) out->push_back(call);
+  }
+  return may_be_empty || !out->empty();
+}
+
+bool read_dumped_frame(const std::string& path, FrameRecording* frame, FrameRecording* start) {
+  std::ifstream names(path + ".names");
+  if (!(names >> frame->font_base >> frame->texture_ids[0] >> frame->texture_ids[1])) return false;
+  start->font_base = frame->font_base;
+  start->texture_ids[0] = frame->texture_ids[0];
+  start->texture_ids[1] = frame->texture_ids[1];
+  return read_calls(path, false, &frame->calls) && read_calls(path + ".state", true, &start->calls);
+}
+

@@ -38,6 +38,17 @@ inline RatioSpread ratio_spread(const std::vector<double>& x, const std::vector<
   return {median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75)};
 }
 
+// The same for what lies above a floor measured in the same rounds (the
+// clear-and-swap frame): the ratios of x - floor to y - floor.
+inline RatioSpread above_floor_spread(const std::vector<double>& x, const std::vector<double>& y,
+                                      const std::vector<double>& floor) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < x.size() && i < y.size() && i < floor.size(); ++i) {
+    ratios.push_back((x[i] - floor[i]) / (y[i] - floor[i]));
+  }
+  return {median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75)};
+}
+
 // "1.023 (0.991-1.047)": the median and the quartiles.
 inline std::string spread_text(const RatioSpread& s) {
   char text[64];

@@ -14,14 +14,18 @@
 //   replay        stream_replay drawing the configuration's GL calls as
 //                 frame_bench recorded them (--calls=DIR, from
 //                 frame_bench --dump=DIR) from the recorded start state, a
-//                 separate process on glibc's default heap;
+//                 separate process on the program's heap settings;
 //   lists, arrays the same frame drawn by stream_replay as display lists
 //                 and as vertex arrays: the best GL 1.1 paths, the floor
-//                 below immediate mode.
-// Before the rounds, a screenshot of each side (the frame-rate text masked)
-// is compared with ours: the bench fails if the replay's or the default
-// heap's picture differs; the floors' differing pixels are printed (Mesa
-// splits some quads along the other diagonal in those forms).
+//                 below immediate mode;
+//   clear         stream_replay clearing its window and swapping, nothing
+//                 drawn: the fixed cost of every frame, beside every figure
+//                 (and the ratios of what lies above it).
+// Before the rounds, a screenshot of each side but the clear (the
+// frame-rate text masked) is compared with ours: the bench fails, naming
+// every side whose picture differs. The minor page faults of every side are
+// printed. --check compares the pictures of every configuration, times
+// nothing, and fails at the end if any side differed.
 // And the price of long curves: the modeler and surface 9 at 500 control
 // points against 130; the choice of heap: the gallery on glibc's default
 // heap, on the shipped thresholds, on other threshold pairs (set through
@@ -34,8 +38,9 @@
 // (SIGSTOP); each round lets one side run at a time (SIGCONT) for a batch of
 // frames, in an order that rotates from round to round, so that the noise
 // of a shared machine falls on all sides alike. Figures are medians over
-// the rounds; ratios are medians of the rounds' ratios.
-//   process_bench --calls=DIR [--rounds=N] [--frames=N] [--only=1..10]
+// the rounds; ratios are medians of the rounds' ratios; every table prints
+// the minor page faults per frame of each of its sides (f.).
+//   process_bench --calls=DIR [--rounds=N] [--frames=N] [--only=1..10] [--check]
 // (--only: one table row, by number: 1..6 the configurations, 7 and 8 the
 // long curves, 9 the heap table, 10 the soak.)
 #include <signal.h>
@@ -129,15 +134,22 @@ SetUp keys_pressed(std::vector<std::string> keysyms) {
 void start(const Side& side, Running* r, int warm_up_frames) {
   r->label = side.label;
   r->x = std::make_unique<XServer>();
-  if (!r->x->ok()) fail("no Xvfb");
+  if (!r->x->ok()) fail(side.label + ": no Xvfb (it did not start, or gave no display within its deadline)");
   r->app = std::make_unique<App>(r->x->name(), source_dir(), side.env, side.program);
   if (side.set_up) {
     if (!start_windowed(*r->x, *r->app)) fail(side.label + ": no window\n" + r->app->output());
     side.set_up(*r->x, *r->app);
-  } else if (!r->x->wait_for_window("Spindora replay") || !r->app->wait_frames(1)) {
-    fail(side.label + ": no window\n" + r->app->output());
+  } else if (!r->x->wait_for_window("Spindora replay") ||
+             // The frame counter counts glClear calls, and the lists and
+             // arrays forms draw the frame a few times to find their quads'
+             // splits before their first frame: the first swap ends that.
+             !wait_until([&r] { return r->app->presents() > 0 || !r->app->running(); }, 120) ||
+             r->app->presents() == 0) {
+    fail(side.label + ": no window or no frame presented within the deadline\n" + r->app->output());
   }
-  if (!r->app->wait_frames(static_cast<uint64_t>(warm_up_frames))) fail(side.label + ": no frames");
+  if (!r->app->wait_frames(static_cast<uint64_t>(warm_up_frames))) {
+    fail(side.label + ": no frames within the deadline\n" + r->app->output());
+  }
   kill(r->app->pid(), SIGSTOP);
 }
 
@@ -311,6 +323,8 @@ int run(int argc, char** argv) {
   const int rounds = int_option(argc, argv, "--rounds", 7);
   const int frames = int_option(argc, argv, "--frames", 100);
   const int only = int_option(argc, argv, "--only", 0);
+  bool check_only = false;
+  for (int i = 1; i < argc; ++i) check_only = check_only || std::strcmp(argv[i], "--check") == 0;
   const char* threads = std::getenv("LP_NUM_THREADS");
   std::printf("the real program, each side in its own process on its own Xvfb; LP_NUM_THREADS=%s;\n"
               "%d rounds of %d frames per side; ms per frame, medians; ratios: medians of the rounds' ratios;\n"
@@ -336,11 +350,13 @@ int run(int argc, char** argv) {
   std::vector<Goal> goals;
   int number = 0;
   if (only == 0 || only <= 6) {
-    std::printf("sides: ours (held at the dump's phase), the same on glibc's default heap, and stream_replay\n"
-                "drawing the dumped frame as recorded (replay), as display lists (lists) and as vertex arrays\n"
-                "(arrays); ratios: median (quartiles) of the rounds' ratios. The replay's picture must equal\n"
-                "ours (frame-rate text masked), or the bench fails.\n");
+    std::printf("sides: ours (held at the dump's phase), the same on glibc's default heap, and stream_replay on\n"
+                "the program's heap settings drawing the dumped frame as recorded (replay), as display lists\n"
+                "(lists), as vertex arrays (arrays), and a clear-and-swap frame (clear); ratios: median\n"
+                "(quartiles) of the rounds' ratios. Every picture but the clear's must equal ours (frame-rate\n"
+                "text masked), or the bench fails.\n");
   }
+  std::vector<std::string> failures;
   for (const Configuration& c : configurations) {
     ++number;
     if (only != 0 && only != number) continue;
@@ -349,49 +365,63 @@ int run(int argc, char** argv) {
     std::map<std::string, std::string> held_default_heap = held;
     held_default_heap["SPINDORA_DEFAULT_HEAP"] = "1";
     auto replay = [&dump](const char* form) {
-      return Side{std::string("replay, ") + form, STREAM_REPLAY,
-                  {{"SPINDORA_REPLAY_CALLS", dump}, {"SPINDORA_REPLAY_FORM", form}}, nullptr};
+      return Side{form, STREAM_REPLAY, {{"SPINDORA_REPLAY_CALLS", dump}, {"SPINDORA_REPLAY_FORM", form}}, nullptr};
     };
-    const std::vector<Side> sides = {
+    enum { OURS, DEFAULT_HEAP, IMMEDIATE, LISTS, ARRAYS, CLEAR };
+    std::vector<Side> sides = {
         {"ours", spindora_binary(), held, c.set_up},
         {"default heap", spindora_binary(), held_default_heap, c.set_up},
         replay("immediate"),
         replay("lists"),
         replay("arrays"),
     };
+    if (!check_only) sides.push_back(replay("clear"));
     std::vector<Running> r = start_all(sides);
-    long differ[5] = {0, 0, 0, 0, 0};
-    int tries[5] = {0, 0, 0, 0, 0};
-    for (size_t i = 1; i < r.size(); ++i) differ[i] = picture_difference(r[0], r[i], c.mask_width, &tries[i]);
-    std::printf("\n%s: pictures against ours: default heap %ld pixels differ, replay %ld (try %d), lists %ld, "
-                "arrays %ld\n",
-                c.name, differ[1], differ[2], tries[2], differ[3], differ[4]);
+    long differ[ARRAYS + 1] = {0, 0, 0, 0, 0};
+    int tries[ARRAYS + 1] = {0, 0, 0, 0, 0};
+    for (int i = DEFAULT_HEAP; i <= ARRAYS; ++i) differ[i] = picture_difference(r[0], r[i], c.mask_width, &tries[i]);
+    std::printf("\n%s: pixels differing from ours: default heap %ld (try %d), immediate %ld (try %d), lists %ld "
+                "(try %d), arrays %ld (try %d)\n",
+                c.name, differ[DEFAULT_HEAP], tries[DEFAULT_HEAP], differ[IMMEDIATE], tries[IMMEDIATE], differ[LISTS],
+                tries[LISTS], differ[ARRAYS], tries[ARRAYS]);
     std::fflush(stdout);
-    if (differ[2] != 0) {
+    std::vector<std::string> failed;
+    for (int i = DEFAULT_HEAP; i <= ARRAYS; ++i) {
+      if (differ[i] == 0) continue;
       const std::string base = std::string(calls) + "/" + std::to_string(number);
+      std::string file = sides[i].label;
+      std::replace(file.begin(), file.end(), ' ', '-');
       window_picture(r[0], c.mask_width).save_ppm(base + ".ours.ppm");
-      window_picture(r[2], c.mask_width).save_ppm(base + ".replay.ppm");
-      fail(std::string(c.name) + ": the replay draws another picture than the program (" +
-           std::to_string(differ[2]) + " pixels differ; " + base + ".ours.ppm and .replay.ppm)");
+      window_picture(r[i], c.mask_width).save_ppm(base + "." + file + ".ppm");
+      failed.push_back(std::string(c.name) + ": " + sides[i].label + ": another picture than the program (" +
+                       std::to_string(differ[i]) + " pixels differ; " + base + ".ours.ppm and ." + file + ".ppm)");
     }
-    if (differ[1] != 0) fail(std::string(c.name) + ": the program on the default heap draws another picture");
+    failures.insert(failures.end(), failed.begin(), failed.end());
+    if (!failed.empty() && !check_only) break;
+    if (check_only) continue;
     run_rounds(r, rounds, frames);
-    const RatioSpread to_replay = ratio_spread(r[0].wall, r[2].wall);
-    const RatioSpread to_default = ratio_spread(r[0].wall, r[1].wall);
-    std::printf("  ms per frame: ours %.3f, default heap %.3f, replay %.3f, lists %.3f, arrays %.3f\n",
-                median(r[0].wall) * 1e3, median(r[1].wall) * 1e3, median(r[2].wall) * 1e3, median(r[3].wall) * 1e3,
-                median(r[4].wall) * 1e3);
+    const RatioSpread to_replay = ratio_spread(r[OURS].wall, r[IMMEDIATE].wall);
+    const RatioSpread to_default = ratio_spread(r[OURS].wall, r[DEFAULT_HEAP].wall);
+    std::printf("  ms per frame: ours %.3f, default heap %.3f, replay %.3f, lists %.3f, arrays %.3f, clear %.3f\n",
+                median(r[OURS].wall) * 1e3, median(r[DEFAULT_HEAP].wall) * 1e3, median(r[IMMEDIATE].wall) * 1e3,
+                median(r[LISTS].wall) * 1e3, median(r[ARRAYS].wall) * 1e3, median(r[CLEAR].wall) * 1e3);
     std::printf("  ours/replay %s, ours/lists %s, ours/arrays %s, ours/default heap %s\n",
-                spread_text(to_replay).c_str(), spread_text(ratio_spread(r[0].wall, r[3].wall)).c_str(),
-                spread_text(ratio_spread(r[0].wall, r[4].wall)).c_str(), spread_text(to_default).c_str());
+                spread_text(to_replay).c_str(), spread_text(ratio_spread(r[OURS].wall, r[LISTS].wall)).c_str(),
+                spread_text(ratio_spread(r[OURS].wall, r[ARRAYS].wall)).c_str(), spread_text(to_default).c_str());
+    std::printf("  above the clear: ours/replay %s, ours/lists %s, ours/arrays %s\n",
+                spread_text(above_floor_spread(r[OURS].wall, r[IMMEDIATE].wall, r[CLEAR].wall)).c_str(),
+                spread_text(above_floor_spread(r[OURS].wall, r[LISTS].wall, r[CLEAR].wall)).c_str(),
+                spread_text(above_floor_spread(r[OURS].wall, r[ARRAYS].wall, r[CLEAR].wall)).c_str());
     std::printf("  replay/lists %s, replay/arrays %s (immediate mode against the best GL 1.1 paths)\n",
-                spread_text(ratio_spread(r[2].wall, r[3].wall)).c_str(),
-                spread_text(ratio_spread(r[2].wall, r[4].wall)).c_str());
-    std::printf("  CPU time (every thread): ours/replay %s, ours/default heap %s; minor page faults per frame: "
-                "ours %.1f, default heap %.1f, replay %.1f\n",
-                spread_text(ratio_spread(r[0].cpu, r[2].cpu)).c_str(),
-                spread_text(ratio_spread(r[0].cpu, r[1].cpu)).c_str(), median(r[0].faults), median(r[1].faults),
-                median(r[2].faults));
+                spread_text(ratio_spread(r[IMMEDIATE].wall, r[LISTS].wall)).c_str(),
+                spread_text(ratio_spread(r[IMMEDIATE].wall, r[ARRAYS].wall)).c_str());
+    std::printf("  CPU time (every thread): ours/replay %s, ours/default heap %s\n",
+                spread_text(ratio_spread(r[OURS].cpu, r[IMMEDIATE].cpu)).c_str(),
+                spread_text(ratio_spread(r[OURS].cpu, r[DEFAULT_HEAP].cpu)).c_str());
+    std::printf("  minor page faults per frame: ours %.1f, default heap %.1f, replay %.1f, lists %.1f, arrays %.1f, "
+                "clear %.1f\n",
+                median(r[OURS].faults), median(r[DEFAULT_HEAP].faults), median(r[IMMEDIATE].faults),
+                median(r[LISTS].faults), median(r[ARRAYS].faults), median(r[CLEAR].faults));
     std::fflush(stdout);
     // The goals are set for the gallery's configurations; the single
     // surface and the modeler, whose frames hand little back to the
@@ -401,10 +431,18 @@ int run(int argc, char** argv) {
       goals.push_back({std::string(c.name) + ": ours / default heap", to_default.median, 0.90});
     }
   }
+  if (!failures.empty()) {
+    for (size_t i = 0; i + 1 < failures.size(); ++i) std::fprintf(stderr, "process_bench: %s\n", failures[i].c_str());
+    fail(failures.back());
+  }
+  if (check_only) {
+    std::printf("\nevery side draws the picture of ours\n");
+    return 0;
+  }
 
   if (only == 0 || only == 7 || only == 8) {
-    std::printf("\n%-26s %8s %8s %21s %21s\n", "long curves", "130 pts", "500 pts", "500/130 (quartiles)",
-                "cpu 500/130");
+    std::printf("\n%-26s %8s %8s %21s %21s %8s %8s\n", "long curves", "130 pts", "500 pts", "500/130 (quartiles)",
+                "cpu 500/130", "f. 130", "f. 500");
   }
   const std::pair<const char*, std::function<SetUp(int)>> scalings[] = {{"modeler", modeler_with},
                                                                          {"surface 9", surface_9_with}};
@@ -415,8 +453,9 @@ int run(int argc, char** argv) {
                                      {"500 points", spindora_binary(), {}, s.second(500)}};
     const std::vector<Running> r = measure(sides, rounds, frames);
     const RatioSpread ratio = ratio_spread(r[1].wall, r[0].wall);
-    std::printf("%-26s %8.3f %8.3f %21s %21s\n", s.first, median(r[0].wall) * 1e3, median(r[1].wall) * 1e3,
-                spread_text(ratio).c_str(), spread_text(ratio_spread(r[1].cpu, r[0].cpu)).c_str());
+    std::printf("%-26s %8.3f %8.3f %21s %21s %8.1f %8.1f\n", s.first, median(r[0].wall) * 1e3,
+                median(r[1].wall) * 1e3, spread_text(ratio).c_str(), spread_text(ratio_spread(r[1].cpu, r[0].cpu)).c_str(),
+                median(r[0].faults), median(r[1].faults));
     std::fflush(stdout);
     goals.push_back({std::string(s.first) + ": 500 points / 130 points", ratio.median, 2.0});
   }

@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
   }
   const double low = *std::min_element(ratios.begin(), ratios.end());
   const double high = *std::max_element(ratios.begin(), ratios.end());
-  std::printf("Wine/SDL frame time: median %.2f, rounds %.2f-%.2f\n", median(ratios), low, high);
+  const RatioSpread spread{median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75)};
+  std::printf("Wine/SDL frame time: %s, median (quartiles) of %d rounds; rounds %.2f-%.2f\n",
+              spread_text(spread).c_str(), rounds, low, high);
   return 0;
 }

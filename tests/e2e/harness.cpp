@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -241,9 +242,12 @@ void XServer::launch(const std::vector<std::string>& arguments) {
     _exit(127);
   }
   close(fds[1]);
+  // The server writes its display number when it is ready; one that hangs
+  // before that (a lock it waits for) is given 30 s, then taken down.
   std::string number;
   char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  pollfd ready{fds[0], POLLIN, 0};
+  while (poll(&ready, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
   if (number.empty()) return;
   name_ = ":" + number;
