@@ -1,9 +1,10 @@
 // The message queue in a web page: the browser's key, mouse, focus and
 // visibility events (emscripten/html5.h) become the program's window
 // messages, kept in a queue that the loop takes from one at a time without
-// waiting. Keys are read by their physical names; keys with Alt held, and
-// F10, become system-key messages, which never reach the key table and stay
-// the browser's too. Keys pressed with Ctrl or Meta held are the browser's
+// waiting. Keys are read as on a desktop: the number row by its place,
+// letters by the letter printed on them (web_key_codes.cpp). Keys with Alt
+// held, and F10, become system-key messages, which never reach the key
+// table and stay the browser's too. Keys pressed with Ctrl or Meta held are the browser's
 // shortcuts (Ctrl+R, Ctrl+L, Ctrl+F, Cmd+Q) and do not reach the program at
 // all. Of the rest, the keys the program reads are kept from the browser (no
 // scrolling on the arrows, no help page on F1); while a dialog is shown they
@@ -66,7 +67,7 @@ bool escape_is_the_browsers() {
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
   if (web_dialog_open()) return EM_FALSE;
-  const int vk = vk_from_dom_code(event->code);
+  const int vk = vk_from_dom_key(event->key, event->code);
   if (vk == 0) return EM_FALSE;  // the browser's own keys stay the browser's
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if (event->ctrlKey || event->metaKey) {

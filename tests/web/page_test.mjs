@@ -200,6 +200,15 @@ async function press(page, key) {
   await waitFrames(page, 2);
   await page.keyboard.up(key);
 }
+// A key of another layout: the event a browser gives for it, with the
+// letter it prints (key) and its place (code, the US key there).
+async function pressAs(page, key, code) {
+  const send = (type) => page.evaluate((t, k, c) => window.dispatchEvent(
+    new KeyboardEvent(t, {key: k, code: c, bubbles: true, cancelable: true})), type, key, code);
+  await send('keydown');
+  await waitFrames(page, 2);
+  await send('keyup');
+}
 async function canvasBox(page) {
   return page.$eval('#canvas', (canvas) => {
     const r = canvas.getBoundingClientRect();
@@ -343,7 +352,21 @@ try {
   check(box.width === 800 && box.height === 600 && !(await page.evaluate(() => document.fullscreenElement)),
         `No: the canvas at ${box.width} x ${box.height}, not full screen`);
 
-  await press(page, 'KeyA');
+  // Letters go by the letter printed on them: AZERTY's A (on the US Q's
+  // place) stops the animation as A does, and its Q (on the US A's place)
+  // does not start it again.
+  // (Below the top text row, whose frame rate changes as it likes.)
+  const stillFor = async (n) => {
+    const first = PNG.sync.read(Buffer.from(await canvasShot(page)));
+    await waitFrames(page, n);
+    return differingFraction(PNG.sync.read(Buffer.from(await canvasShot(page))),
+                             {width: first.width, height: first.height, rgb: rgbOf(first)}) === 0;
+  };
+  check(!(await stillFor(10)), 'the gallery turns before A');
+  await pressAs(page, 'a', 'KeyQ');
+  check(await stillFor(10), 'AZERTY\'s A (key "a" on the place KeyQ) stops the animation');
+  await pressAs(page, 'q', 'KeyA');
+  check(await stillFor(10), 'AZERTY\'s Q (key "q" on the place KeyA) is not A');
   await compareState(page, 'gallery');
   await press(page, 'Digit3');
   await compareState(page, 'digit');
