@@ -169,15 +169,16 @@ EM_BOOL on_pointer_lock(int, const EmscriptenPointerlockChangeEvent* event, void
 // and the program hears of it once it is there. A file larger than the
 // largest the program reads is read only that far and one byte more: its
 // reader refuses it by its size, and the page never holds the whole of it.
-EM_JS(void, listen_for_drops, (int most_bytes), {
+EM_JS(void, listen_for_drops, (int most_bytes, const char* prefix_text), {
   var drops = 0;
+  var prefix = UTF8ToString(prefix_text);
   function over(event) {
     if (!event.dataTransfer) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = 'copy';
   }
   function give(file, bytes) {
-    var folder = '/tmp/dropped-' + (++drops);
+    var folder = prefix + (++drops);
     FS.mkdir(folder);
     var path = folder + '/' + file.name.split('/').join('_');
     FS.writeFile(path, bytes);
@@ -285,7 +286,7 @@ EM_JS(void, listen_for_touch, (), {
 void listen_to_page() {
   if (listening) return;
   listening = true;
-  listen_for_drops(static_cast<int>(platform_largest_user_file));
+  listen_for_drops(static_cast<int>(platform_largest_user_file), web_dropped_prefix);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_focus);
