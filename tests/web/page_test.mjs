@@ -696,7 +696,7 @@ try {
   let otherCurve = 0;
   for (let tries = 0; tries < 100 && otherCurve <= 0.01; tries++) otherCurve = await differenceFromFinished('dropped-other');
   check(otherCurve > 0.01, `another curve dropped becomes surface 9 (${(otherCurve * 100).toFixed(1)} % changed)`);
-  await statusSays('Opened other.spdcurve');
+  await statusSays(/^Opened other\.spdcurve$/);
   await dropFile(savedCurve, downloaded(savedCurve).toString());
   let back = 1;
   for (let tries = 0; tries < 100 && back > 0.001; tries++) back = await differenceFromFinished('dropped-saved');
