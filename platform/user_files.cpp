@@ -123,3 +123,15 @@ unsigned long temporary_writer(const std::string& name) {
   if (dot == std::string::npos || dot < 2 || !digits(dot + 1, dash)) return 0;
   return std::strtoul(core.c_str() + dot + 1, nullptr, 10);
 }
+
+#ifndef __EMSCRIPTEN__
+// A desktop's files are where the user can find them: their paths say it
+// (the web page's are in platform/web_downloads.cpp).
+std::string platform_shown_path(const std::string& path) { return path; }
+
+std::string platform_made_place(const std::vector<std::string>& paths) {
+  if (paths.empty()) return "";
+  const size_t slash = paths[0].find_last_of("/\\");
+  return slash == std::string::npos ? "" : " in " + paths[0].substr(0, slash);
+}
+#endif

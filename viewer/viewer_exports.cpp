@@ -34,10 +34,6 @@ std::string file_word(const char* name) {
   return word;
 }
 
-std::string folder_of(const std::string& path) {
-  return path.substr(0, path.size() - file_name_of(path).size() - 1);
-}
-
 // One surface's four files; false with the reason.
 bool export_surface(int32_t kind, const RgbImage* texture, const std::string& texture_path,
                     std::vector<std::string>* paths, PrintedSolid* made, std::string* error) {
@@ -65,6 +61,7 @@ void export_shown_surfaces() {
   const int32_t first = gallery ? 1 : surface_kind;
   const int32_t last = gallery ? 9 : surface_kind;
   std::vector<std::string> paths;
+  std::vector<std::string> all_paths;  // of every surface written
   std::string error;
   int written = 0;
   PrintedSolid made;
@@ -73,6 +70,7 @@ void export_shown_surfaces() {
     if (export_surface(kind, texture, texture_path, &paths, &made, &error)) {
       ++written;
       facets += made.facets;
+      all_paths.insert(all_paths.end(), paths.begin(), paths.end());
     } else {
       // The outline's reasons name the surface already.
       if (error.find(surface_names[kind]) == std::string::npos) error = std::string(surface_names[kind]) + ": " + error;
@@ -85,12 +83,12 @@ void export_shown_surfaces() {
     char size[96];
     if (gallery) {
       std::snprintf(size, sizeof size, " (%llu facets)", static_cast<unsigned long long>(facets));
-      text = "wrote the nine surfaces as STL and OBJ in " + folder_of(paths[0]) + size;
+      text = "wrote the nine surfaces as STL and OBJ" + platform_made_place(all_paths) + size;
     } else {
       std::snprintf(size, sizeof size, " (%.3g x %.3g x %.3g mm, %llu facets)", made.size[0], made.size[1],
                     made.size[2], static_cast<unsigned long long>(made.facets));
       const std::string stl = file_name_of(paths[0]);
-      text = "wrote " + stl + " and .obj in " + folder_of(paths[0]) + size;
+      text = "wrote " + stl + " and .obj" + platform_made_place(all_paths) + size;
     }
   } else {
     text = "E: not exported: " + error;
@@ -111,6 +109,6 @@ void save_frame_picture() {
   const bool ok = encode_frame_png(width, height, &png, &error) &&
                   write_new_output_files(file_word(what).c_str(), {".png"}, write_one_file(png), &paths, &error);
   const std::string text =
-      ok ? "saved " + file_name_of(paths[0]) + " in " + folder_of(paths[0]) : "F12: picture not saved: " + error;
+      ok ? "saved " + file_name_of(paths[0]) + platform_made_place(paths) : "F12: picture not saved: " + error;
   set_status_line(text.c_str());
 }
