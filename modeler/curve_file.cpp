@@ -14,6 +14,7 @@
 #include <new>
 
 #include "platform/files.h"
+#include "platform/user_files.h"
 #include "state/screen.h"
 
 // The web page reads a dropped file that far only.
@@ -347,11 +348,13 @@ bool parse_curve_file(const char* name, const char* data, size_t size, CurveFile
 bool read_curve_file(const char* path, CurveFile* out, std::string* error) {
   std::string contents;
   std::string reason;
+  // The reasons name the file as the user knows it.
+  const std::string shown = platform_shown_path(path);
   if (!platform_read_file(path, curve_file_max_bytes, &contents, &reason)) {
-    *error = std::string(path) + ": " + reason;
+    *error = shown + ": " + reason;
     return false;
   }
-  return parse_curve_file(path, contents.data(), contents.size(), out, error);
+  return parse_curve_file(shown.c_str(), contents.data(), contents.size(), out, error);
 }
 
 std::string curve_file_text(const CurveFile& curve) {

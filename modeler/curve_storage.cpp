@@ -20,11 +20,14 @@ namespace {
 
 const char* const open_failed_caption = "Curve file";
 
-// "NAME in FOLDER" (joined by word): the name comes first, so that the
-// status line, cut to one screen row, still shows it after a long folder.
+// "NAME from FOLDER" (joined by word) as the user knows the file: the name
+// comes first, so that the status line, cut to one screen row, still shows
+// it after a long folder. A file known by its name alone (the web page's)
+// is that name.
 std::string name_then_folder(const std::string& path, const char* word) {
-  const PathParts parts = split_path(path);
-  if (!parts.has_folder) return path;
+  const std::string shown = platform_shown_path(path);
+  const PathParts parts = split_path(shown);
+  if (!parts.has_folder) return shown;
   return parts.name + " " + word + " " + parts.folder;
 }
 
@@ -56,7 +59,7 @@ bool save_curve(const CurveEditor& editor, bool announce) {
     set_status_line(("Curve not saved: " + error).c_str());
     return false;
   }
-  const std::string saved = "Curve saved as " + name_then_folder(paths[0], "in");
+  const std::string saved = "Curve saved as " + split_path(paths[0]).name + platform_made_place(paths);
   if (announce) {
     set_status_line(saved.c_str());
   } else {
@@ -75,7 +78,7 @@ bool open_curve_file(const char* path) {
   int32_t count = 0;
   Vec3f* profile = curve_file_to_profile(curve, count);
   if (!profile) {
-    report_open_failure(std::string(path) + ": no memory for its points");
+    report_open_failure(platform_shown_path(path) + ": no memory for its points");
     return false;
   }
   delete[] profile_points;
@@ -100,8 +103,10 @@ bool open_newest_curve_file() {
     set_status_line(("No curve opened: " + error).c_str());
     return false;
   }
+  // The folder as the user knows it, in the texts below.
+  const std::string shown_folder = platform_shown_path(folder);
   if (files.empty()) {
-    set_status_line(("No curve file in " + folder).c_str());
+    set_status_line(("No curve file in " + shown_folder).c_str());
     return false;
   }
   // The newest file that reads; a newer one that does not is named.
@@ -126,13 +131,14 @@ bool open_newest_curve_file() {
     surface_kind = 9;
     std::string text = "Opened " + name_then_folder(path, "from");
     if (!skipped.empty()) {
-      text = "Opened " + split_path(path).name + " (newer " + skipped + " does not read) from " + folder;
+      text = "Opened " + split_path(path).name + " (newer " + skipped + " does not read) from " + shown_folder;
     }
     set_status_line(text.c_str());
     return true;
   }
   // None reads: the newest one's reason, as opening that file alone gives it.
   report_open_failure(newest_error);
-  set_status_line(("No curve opened: " + skipped + " and every older curve file in " + folder + " fail to read").c_str());
+  set_status_line(
+      ("No curve opened: " + skipped + " and every older curve file in " + shown_folder + " fail to read").c_str());
   return false;
 }

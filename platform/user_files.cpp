@@ -202,3 +202,15 @@ bool user_file_finish(UserFile* file, std::string* error) {
 }
 
 void user_file_abandon(UserFile* file) { user_file_discard(file); }
+
+#ifndef __EMSCRIPTEN__
+// A desktop's files are where the user can find them: their paths say it
+// (the web page's are in platform/web/web_downloads.cpp).
+std::string platform_shown_path(const std::string& path) { return path; }
+
+std::string platform_made_place(const std::vector<std::string>& paths) {
+  if (paths.empty()) return "";
+  const PathParts parts = split_path(paths[0]);
+  return parts.has_folder ? " in " + parts.folder : "";
+}
+#endif

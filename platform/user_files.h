@@ -36,6 +36,18 @@ bool platform_output_folder(std::string* folder, std::string* error);
 // be found.
 bool platform_find_output_folder(std::string* folder);
 
+// How the program's texts name a file or folder to the user. On a desktop
+// the path itself. On the web page, whose files live in the page's memory,
+// a file the user dropped or picked (copied there) and one the program made
+// in the output folder (which reached the user as a download) are named by
+// their own name, and the output folder is "this visit's downloads".
+std::string platform_shown_path(const std::string& path);
+// Where the files one action just made in the output folder went, as the
+// text that follows their name: " in FOLDER" on a desktop; on the web page
+// " (downloaded)" for one file and " in NAME.zip" for several, the one
+// download they came in.
+std::string platform_made_place(const std::vector<std::string>& paths);
+
 // Removes the hidden temporary files this program left in folder whose
 // writer is gone (its process no longer runs) or that are older than a day.
 // Quietly does nothing when the folder cannot be read.

@@ -1,7 +1,7 @@
-// The browser's key names to virtual-key codes. Physical names (code, not
-// key) are read, so that a key means the same whatever the keyboard layout
-// and Shift: Shift+1 is still 1. Letters and digits map to their upper-case
-// ASCII codes.
+// The browser's key names to virtual-key codes. Physical names (code) say
+// which key it is, so that Shift changes nothing (Shift+1 is still 1); the
+// printed symbol (key) decides the letters, as the desktop's key table
+// does. Letters and digits map to their upper-case ASCII codes.
 #include "platform/web_key_codes.h"
 
 #include <cstring>
@@ -45,6 +45,20 @@ int vk_from_dom_code(const char* code) {
     if (std::strcmp(code, key.code) == 0) return key.vk;
   }
   return 0;
+}
+
+int vk_from_dom_key(const char* key, const char* code) {
+  const int place = vk_from_dom_code(code);
+  if (place >= '0' && place <= '9') return place;
+  if (key && key[0] != '\0' && key[1] == '\0') {
+    const char symbol = key[0];
+    if (symbol >= 'a' && symbol <= 'z') return symbol - 'a' + 'A';
+    if (symbol >= 'A' && symbol <= 'Z') return symbol;
+    // A digit printed on a letter's place is that digit; the keypad's
+    // digits (code "Numpad1") are no key of the program's, as on a desktop.
+    if (symbol >= '0' && symbol <= '9' && place >= 'A' && place <= 'Z') return symbol;
+  }
+  return place;
 }
 
 // The keys the program reads (the letters, the digits, Esc, Backspace, the

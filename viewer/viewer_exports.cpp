@@ -62,6 +62,7 @@ void export_shown_surfaces() {
   const int32_t first = gallery ? 1 : surface_kind;
   const int32_t last = gallery ? 9 : surface_kind;
   std::vector<std::string> paths;
+  std::vector<std::string> all_paths;  // of every surface written
   std::string error;
   int written = 0;
   PrintedSolid made;
@@ -70,6 +71,7 @@ void export_shown_surfaces() {
     if (export_surface(kind, texture, texture_path, &paths, &made, &error)) {
       ++written;
       facets += made.facets;
+      all_paths.insert(all_paths.end(), paths.begin(), paths.end());
     } else {
       // The outline's reasons name the surface already.
       if (error.find(surface_names[kind]) == std::string::npos) error = std::string(surface_names[kind]) + ": " + error;
@@ -82,12 +84,12 @@ void export_shown_surfaces() {
     char size[96];
     if (gallery) {
       std::snprintf(size, sizeof size, " (%llu facets)", static_cast<unsigned long long>(facets));
-      text = "wrote the nine surfaces as STL and OBJ in " + split_path(paths[0]).folder + size;
+      text = "wrote the nine surfaces as STL and OBJ" + platform_made_place(all_paths) + size;
     } else {
       std::snprintf(size, sizeof size, " (%.3g x %.3g x %.3g mm, %llu facets)", made.size[0], made.size[1],
                     made.size[2], static_cast<unsigned long long>(made.facets));
       const std::string stl = split_path(paths[0]).name;
-      text = "wrote " + stl + " and .obj in " + split_path(paths[0]).folder + size;
+      text = "wrote " + stl + " and .obj" + platform_made_place(all_paths) + size;
     }
   } else {
     text = "E: not exported: " + error;
@@ -108,6 +110,6 @@ void save_frame_picture() {
   const bool ok = encode_frame_png(width, height, &png, &error) &&
                   write_new_output_files(file_word(what).c_str(), {".png"}, write_one_file(png), &paths, &error);
   const std::string text =
-      ok ? "saved " + split_path(paths[0]).name + " in " + split_path(paths[0]).folder : "F12: picture not saved: " + error;
+      ok ? "saved " + split_path(paths[0]).name + platform_made_place(paths) : "F12: picture not saved: " + error;
   set_status_line(text.c_str());
 }

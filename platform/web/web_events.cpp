@@ -1,9 +1,10 @@
 // The message queue in a web page: the browser's key, mouse, focus and
 // visibility events (emscripten/html5.h) become the program's window
 // messages, kept in a queue that the loop takes from one at a time without
-// waiting. Keys are read by their physical names; keys with Alt held, and
-// F10, become system-key messages, which never reach the key table and stay
-// the browser's too. Keys pressed with Ctrl or Meta held are the browser's
+// waiting. Keys are read as on a desktop: the number row by its place,
+// letters by the letter printed on them (web_key_codes.cpp). Keys with Alt
+// held, and F10, become system-key messages, which never reach the key
+// table and stay the browser's too. Keys pressed with Ctrl or Meta held are the browser's
 // shortcuts (Ctrl+R, Ctrl+L, Ctrl+F, Cmd+Q) and do not reach the program at
 // all. Of the rest, the keys the program reads are kept from the browser (no
 // scrolling on the arrows, no help page on F1); while a dialog is shown they
@@ -68,7 +69,7 @@ bool escape_is_the_browsers() {
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
   if (web_dialog_open()) return EM_FALSE;
-  const int vk = vk_from_dom_code(event->code);
+  const int vk = vk_from_dom_key(event->key, event->code);
   if (vk == 0) return EM_FALSE;  // the browser's own keys stay the browser's
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if (event->ctrlKey || event->metaKey) {
@@ -170,15 +171,16 @@ EM_BOOL on_pointer_lock(int, const EmscriptenPointerlockChangeEvent* event, void
 // and the program hears of it once it is there. A file larger than the
 // largest the program reads is read only that far and one byte more: its
 // reader refuses it by its size, and the page never holds the whole of it.
-EM_JS(void, listen_for_drops, (int most_bytes), {
+EM_JS(void, listen_for_drops, (int most_bytes, const char* prefix_text), {
   var drops = 0;
+  var prefix = UTF8ToString(prefix_text);
   function over(event) {
     if (!event.dataTransfer) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = 'copy';
   }
   function give(file, bytes) {
-    var folder = '/tmp/dropped-' + (++drops);
+    var folder = prefix + (++drops);
     FS.mkdir(folder);
     var path = folder + '/' + file.name.split('/').join('_');
     FS.writeFile(path, bytes);
@@ -286,7 +288,7 @@ EM_JS(void, listen_for_touch, (), {
 void listen_to_page() {
   if (listening) return;
   listening = true;
-  listen_for_drops(static_cast<int>(platform_largest_user_file));
+  listen_for_drops(static_cast<int>(platform_largest_user_file), web_dropped_prefix);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_focus);

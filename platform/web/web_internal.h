@@ -32,5 +32,9 @@ void web_cursor_touch_look(int dx, int dy);
 // viewer looks but the browser has not granted the lock): true.
 bool web_cursor_press_takes_lock();
 
+// A dropped or picked file is copied into the page's memory as
+// web_dropped_prefix N "/" its name, a folder of its own for each.
+constexpr char web_dropped_prefix[] = "/tmp/dropped-";
+
 // While a dialog is shown, keys belong to it and not to the program.
 bool web_dialog_open();

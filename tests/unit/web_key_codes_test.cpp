@@ -30,6 +30,34 @@ TEST(WebKeyCodes, OtherKeysAndNearMissesAreOfNoUse) {
   EXPECT_EQ(vk_from_dom_code(nullptr), 0);
 }
 
+// Letters go by the letter the layout prints, the number row by its place,
+// and a letter's place with a symbol of no use by its US letter: the
+// desktop's rule, so that the same key does the same in the page.
+TEST(WebKeyCodes, LettersByTheirPrintedLetterAndTheNumberRowByItsPlace) {
+  const struct {
+    const char* key;
+    const char* code;
+    int vk;
+  } cases[] = {
+      {"a", "KeyA", 'A'},          {"A", "KeyA", 'A'},         // US, with and without Shift
+      {"a", "KeyQ", 'A'},          {"q", "KeyA", 'Q'},         // AZERTY's A and Q
+      {"z", "KeyW", 'Z'},          {"m", "Semicolon", 'M'},    // AZERTY's Z, and its M off the letters' places
+      {",", "KeyM", 'M'},          {"y", "KeyZ", 'Y'},         // AZERTY's comma on the US M; QWERTZ's Y
+      {"\xD1\x84", "KeyA", 'A'},   {"\xCE\xB1", "KeyA", 'A'},  // Russian ф, Greek α
+      {"Dead", "KeyA", 'A'},       {"", "KeyQ", 'Q'},          // a dead key; an event without a key
+      {"&", "Digit1", '1'},        {"\xC3\xA9", "Digit2", '2'},  // French number row, unshifted
+      {"1", "Digit1", '1'},        {"!", "Digit1", '1'},       // Shift+1 on US
+      {"1", "KeyA", '1'},          // a digit printed on a letter's place
+      {"1", "Numpad1", 0},         // the keypad's digits are no key of the program's
+      {"+", "NumpadAdd", VK_ADD},  {"+", "Equal", 0},          // keypad + only, as on a desktop
+      {"Escape", "Escape", VK_ESCAPE}, {"F12", "F12", VK_F1 + 11}, {"ArrowUp", "ArrowUp", VK_UP},
+      {"Backspace", "Backspace", VK_BACK}, {" ", "Space", 0},  {nullptr, "KeyA", 'A'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vk_from_dom_key(c.key, c.code), c.vk) << '"' << (c.key ? c.key : "(null)") << "\" " << c.code;
+  }
+}
+
 // Only the program's keys are kept from the browser; F5 (reload), F11 (its
 // full screen), Shift and Alt stay the browser's.
 TEST(WebKeyCodes, OnlyTheKeysTheProgramReadsAreKeptFromTheBrowser) {

@@ -200,6 +200,15 @@ async function press(page, key) {
   await waitFrames(page, 2);
   await page.keyboard.up(key);
 }
+// A key of another layout: the event a browser gives for it, with the
+// letter it prints (key) and its place (code, the US key there).
+async function pressAs(page, key, code) {
+  const send = (type) => page.evaluate((t, k, c) => window.dispatchEvent(
+    new KeyboardEvent(t, {key: k, code: c, bubbles: true, cancelable: true})), type, key, code);
+  await send('keydown');
+  await waitFrames(page, 2);
+  await send('keyup');
+}
 async function canvasBox(page) {
   return page.$eval('#canvas', (canvas) => {
     const r = canvas.getBoundingClientRect();
@@ -343,7 +352,21 @@ try {
   check(box.width === 800 && box.height === 600 && !(await page.evaluate(() => document.fullscreenElement)),
         `No: the canvas at ${box.width} x ${box.height}, not full screen`);
 
-  await press(page, 'KeyA');
+  // Letters go by the letter printed on them: AZERTY's A (on the US Q's
+  // place) stops the animation as A does, and its Q (on the US A's place)
+  // does not start it again.
+  // (Below the top text row, whose frame rate changes as it likes.)
+  const stillFor = async (n) => {
+    const first = PNG.sync.read(Buffer.from(await canvasShot(page)));
+    await waitFrames(page, n);
+    return differingFraction(PNG.sync.read(Buffer.from(await canvasShot(page))),
+                             {width: first.width, height: first.height, rgb: rgbOf(first)}) === 0;
+  };
+  check(!(await stillFor(10)), 'the gallery turns before A');
+  await pressAs(page, 'a', 'KeyQ');
+  check(await stillFor(10), 'AZERTY\'s A (key "a" on the place KeyQ) stops the animation');
+  await pressAs(page, 'q', 'KeyA');
+  check(await stillFor(10), 'AZERTY\'s Q (key "q" on the place KeyA) is not A');
   await compareState(page, 'gallery');
   await press(page, 'Digit3');
   await compareState(page, 'digit');
@@ -526,6 +549,23 @@ try {
 
   // ---- files: downloads and drops, on a fresh page --------------------------
   const files = (await openPage()).page;
+  // The program's status lines, which it also writes to standard error (the
+  // console): they name what the user sees, never a path in the page's
+  // memory.
+  const statusLines = [];
+  files.on('console', (message) => {
+    const text = message.text();
+    if (text.startsWith('spindora: ')) statusLines.push(text.slice('spindora: '.length));
+  });
+  // A line that begins with the text (or matches the expression), among
+  // those from the given one on.
+  const statusSays = async (line, from = 0) => {
+    const says = (l) => (line instanceof RegExp ? line.test(l) : l.startsWith(line));
+    for (let tries = 0; tries < 600 && !statusLines.slice(from).some(says); tries++) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    check(statusLines.slice(from).some(says), `the status line says "${line}...": ${JSON.stringify(statusLines.slice(-3))}`);
+  };
   await files.keyboard.press('Escape');
   await files.waitForFunction(() => window.spindoraFrames >= 1, {timeout: 60000, polling: 5});
   await press(files, 'KeyA');
@@ -541,6 +581,7 @@ try {
           ['.mtl', '.obj', '.png', '.stl'].every((e) => galleryFiles.includes(g + e))),
         `E in the gallery downloads one zip, ${galleryZip}, of 4 files for each of ${galleryStems.size} surfaces ` +
         `(${galleryFiles.length} files)`);
+  await statusSays(`wrote the nine surfaces as STL and OBJ in ${galleryZip} (`);
   await press(files, 'Digit3');
   // E: the shown surface's four files come as one zip of one stem; the STL
   // is the desktop program's export of the same surface, the OBJ names its
@@ -553,6 +594,7 @@ try {
   const stem = stemOf(surfaceZip);
   check(/^[a-z-]+-\d{8}-\d{6}(-\d+)?$/.test(stem) && exported.join() === ['.mtl', '.obj', '.png', '.stl'].map((e) => stem + e).join(),
         `E downloads one zip, ${surfaceZip}, of the four files: ${exported.join(', ')}`);
+  await statusSays(`wrote ${stem}.stl and .obj in ${surfaceZip} (`);
   const fromZip = (name) => Buffer.from(zipped[name]);
   const desktopExport = path.join(workDir, 'desktop-export');
   fs.mkdirSync(desktopExport, {recursive: true});
@@ -587,6 +629,7 @@ try {
   const frameDiff = frame.width === 800 && frame.height === 600
     ? differingFraction(frame, {width: 800, height: 600, rgb: rgbOf(shown)}, bottomLineRows) : 1;
   check(/^[a-z-]+-\d{8}-\d{6}(-\d+)?\.png$/.test(picture), `F12 downloads ${picture}`);
+  await statusSays(`saved ${picture} (downloaded)`);
   check(frameDiff <= allowedFraction, `F12's picture is the canvas: ${frame.width} x ${frame.height}, ` +
         `${(frameDiff * 100).toFixed(3)} % of pixels differ`);
 
@@ -604,6 +647,7 @@ try {
   check(/^curve-\d{8}-\d{6}(-\d+)?\.spdcurve$/.test(savedCurve) &&
         curveLines(downloaded(savedCurve).toString()) === clickedCurve,
         `S downloads ${savedCurve} with the clicked points: ${JSON.stringify(downloaded(savedCurve).toString())}`);
+  await statusSays(`Curve saved as ${savedCurve} (downloaded)`);
   await files.mouse.down({button: 'right'});
   await waitFrames(files, 2);
   await files.mouse.up({button: 'right'});
@@ -643,7 +687,7 @@ try {
     buttons: [...document.querySelectorAll('#box-buttons button')].map((b) => b.textContent).join(),
   }));
   check(badBox.caption === 'Curve file' &&
-        /^Cannot open the curve file\.\n.*bad\.spdcurve:3: .*\nSurface 9 keeps its curve\.$/.test(badBox.text) &&
+        /^Cannot open the curve file\.\nbad\.spdcurve:3: .*\nSurface 9 keeps its curve\.$/.test(badBox.text) &&
         badBox.buttons === 'OK', `a bad curve file dropped: ${JSON.stringify(badBox)}`);
   await answerDialog(files, 'OK');
   const afterBad = await differenceFromFinished('dropped-bad');
@@ -652,6 +696,7 @@ try {
   let otherCurve = 0;
   for (let tries = 0; tries < 100 && otherCurve <= 0.01; tries++) otherCurve = await differenceFromFinished('dropped-other');
   check(otherCurve > 0.01, `another curve dropped becomes surface 9 (${(otherCurve * 100).toFixed(1)} % changed)`);
+  await statusSays(/^Opened other\.spdcurve$/);
   await dropFile(savedCurve, downloaded(savedCurve).toString());
   let back = 1;
   for (let tries = 0; tries < 100 && back > 0.001; tries++) back = await differenceFromFinished('dropped-saved');
@@ -660,10 +705,17 @@ try {
   await dropFile('other-again.spdcurve', otherText);
   let otherAgain = 0;
   for (let tries = 0; tries < 100 && otherAgain <= 0.01; tries++) otherAgain = await differenceFromFinished('dropped-other');
+  const beforeO = statusLines.length;
   await press(files, 'KeyO');
   let opened = 1;
   for (let tries = 0; tries < 100 && opened > 0.001; tries++) opened = await differenceFromFinished('opened');
   check(otherAgain > 0.01 && opened <= 0.001, `O opens the curve finished on the page (${(opened * 100).toFixed(3)} % differ)`);
+  // (S's file and finishing's hold the same curve; one saved in the same
+  // second as the other may come first.)
+  await statusSays(new RegExp(`^Opened (${savedCurve}|${keptCurve})$`.replace(/\./g, '\\.')), beforeO);
+  const pagePaths = statusLines.filter((l) => /\/home\/web_user|\/tmp\//.test(l));
+  check(statusLines.length >= 6 && pagePaths.length === 0,
+        `no status line names a path in the page's memory: ${JSON.stringify(pagePaths)}`);
   // The page's button opens a curve file as a drop does.
   const otherFile = path.join(workDir, 'other.spdcurve');
   fs.writeFileSync(otherFile, otherText);
