@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "modeler/curve_file.h"
+#include "platform/file_path.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/bmp_reader.h"
@@ -29,13 +31,13 @@
 #include "render/rgb_image.h"
 #include "render/textures.h"
 #include "state/profile.h"
+#include "surface/profile.h"
 #include "surface/surface_files.h"
-#include "viewer/viewer_frame.h"
 
 namespace {
 
 std::string lower_extension(const std::string& path) {
-  const std::string name = file_name_of(path);
+  const std::string name = split_path(path).name;
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return std::string();
   std::string extension = name.substr(dot);
@@ -45,7 +47,7 @@ std::string lower_extension(const std::string& path) {
 
 // The path with its extension replaced.
 std::string beside(const std::string& path, const char* extension) {
-  const std::string name = file_name_of(path);
+  const std::string name = split_path(path).name;
   return path.substr(0, path.size() - name.size()) + name.substr(0, name.rfind('.')) + extension;
 }
 
@@ -97,7 +99,7 @@ Sibling sibling_state(const std::string& path, const std::string& texture_name,
 
 std::string in_the_way(const std::string& export_path, const std::string& sibling) {
   return "--export " + export_path + ": " + sibling + " exists and is not what an export of " +
-         file_name_of(export_path) + " wrote; it is left as it is (move it, or export under another name)";
+         split_path(export_path).name + " wrote; it is left as it is (move it, or export under another name)";
 }
 
 // Names the OBJ's files, finished under temporary names: the siblings
@@ -170,7 +172,7 @@ int run_export_command(const CommandLine& command) {
   // An export ended by a signal takes its temporary files with it; those
   // an earlier export left (killed outright) go now.
   user_files_remove_on_signals();
-  const std::string folder = path.substr(0, path.size() - file_name_of(path).size());
+  const std::string folder = path.substr(0, path.size() - split_path(path).name.size());
   remove_stale_temporaries(folder.empty() ? "." : folder);
   std::string error;
   install_default_profile();
@@ -201,7 +203,7 @@ int run_export_command(const CommandLine& command) {
                 exit_failure);
   }
   const std::string mtl_path = beside(path, ".mtl"), png_path = beside(path, ".png");
-  const std::string texture_name = file_name_of(png_path);
+  const std::string texture_name = split_path(png_path).name;
   // The siblings are looked at before anything is written, and again as
   // each gets its name.
   std::vector<unsigned char> texture_bytes;

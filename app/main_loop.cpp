@@ -1,4 +1,5 @@
-// The entry point and the only loop: the start question, the window procedure
+// The run with a window and the only loop (main() in app/main.cpp chooses
+// it from the command line): the start question, the window procedure
 // that fills the key table, and a message loop that never waits while the
 // window is shown. Whenever no message is pending one frame is drawn and
 // presented; Esc ends the program and F1 switches between full-screen and
@@ -23,23 +24,20 @@ const int window_bits = 16;
 }  // namespace
 
 void window_proc(const Message& message) {
-  switch (message.type) {
+  switch (message.kind) {
     case MSG_ACTIVATE:
-      window_active = ((message.wparam >> 16) & 0xFFFF) == 0;
-      if ((message.wparam & 0xFFFF) == 0) release_all_keys();
+      window_active = !message.minimized;
+      if (!message.focused) release_all_keys();
       break;
-    case MSG_SIZE: {
-      int width = static_cast<int>(message.lparam & 0xFFFF);
-      int height = static_cast<int>((message.lparam >> 16) & 0xFFFF);
+    case MSG_SIZE:
       // The modeler draws in the editor plane; a resize or a restore while
       // it is open keeps that projection instead of switching to 3-D.
       if (modeling_mode) {
-        resize_editor_ortho(width, height);
+        resize_editor_ortho(message.width, message.height);
       } else {
-        resize_perspective(width, height);
+        resize_perspective(message.width, message.height);
       }
       break;
-    }
     case MSG_SCALE:
       // The display's density changed (the window went to another monitor
       // or output); its size has come first. The text takes the factor it
@@ -50,34 +48,22 @@ void window_proc(const Message& message) {
       platform_post_quit(0);
       break;
     case MSG_KEYDOWN:
-      press_key(message.wparam & 0xFF);
+      press_key(message.key & 0xFF);
       break;
     case MSG_KEYUP:
     case MSG_SYSKEYUP:
       // A key let go while Alt is held comes as a system key; it was pressed
       // as a plain key (before Alt went down) and must not stay down.
-      release_key(message.wparam & 0xFF);
+      release_key(message.key & 0xFF);
       break;
-    case MSG_LBUTTONDOWN:
-      press_key(VK_LBUTTON);
+    case MSG_BUTTONDOWN:
+      press_key(message.button & 0xFF);
       break;
-    case MSG_LBUTTONUP:
-      release_key(VK_LBUTTON);
-      break;
-    case MSG_RBUTTONDOWN:
-      press_key(VK_RBUTTON);
-      break;
-    case MSG_RBUTTONUP:
-      release_key(VK_RBUTTON);
-      break;
-    case MSG_MBUTTONDOWN:
-      press_key(VK_MBUTTON);
-      break;
-    case MSG_MBUTTONUP:
-      release_key(VK_MBUTTON);
+    case MSG_BUTTONUP:
+      release_key(message.button & 0xFF);
       break;
     case MSG_DROPFILE:
-      open_curve_file(reinterpret_cast<const char*>(message.lparam));
+      if (message.path) open_curve_file(message.path);
       break;
     default:
       // System-key presses (Alt held, F10) and everything else: no effect here.
@@ -97,11 +83,11 @@ int spindora_main(const char* open_path) {
   // installs the default again; the file is not read twice.
   if (open_path) open_curve_file(open_path);
 
-  Message message = {MSG_NONE, 0, 0};
+  Message message;
   bool done = false;
   while (!done) {
     if (platform_peek_message(&message)) {
-      if (message.type == MSG_QUIT) break;
+      if (message.kind == MSG_QUIT) break;
       window_proc(message);
       continue;
     }
@@ -119,7 +105,7 @@ int spindora_main(const char* open_path) {
     if (keys[VK_ESCAPE]) {
       done = true;  // this frame is not presented
     } else {
-      platform_swap_buffers(device_context);
+      platform_present();
     }
     if (keys[VK_F1]) {
       keys[VK_F1] = 0;
@@ -135,5 +121,5 @@ int spindora_main(const char* open_path) {
   close_render_window();
   // After a quit message this is its code (0); after Esc it is 0 as well,
   // whatever message was taken last.
-  return message.type == MSG_QUIT ? static_cast<int>(message.wparam) : 0;
+  return message.kind == MSG_QUIT ? message.exit_code : 0;
 }

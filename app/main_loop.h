@@ -1,4 +1,5 @@
-// The entry point, the window procedure and the main loop.
+// The program's run with a window (main() in app/main.cpp calls it): the
+// start question, the window procedure and the main loop.
 #pragma once
 
 #include "platform/platform.h"

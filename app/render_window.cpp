@@ -1,7 +1,10 @@
-// Opens and closes the render window. open_render_window builds the class,
-// the display mode, the window, its device context, pixel format and GL
-// context in a fixed order and reports the first failure; close_render_window
-// releases whatever exists in the reverse order and never stops early.
+// Opens and closes the render window. The platform makes its parts (the
+// class, the display mode, the window, its device context, pixel format and
+// GL context) in one call and says which step failed; open_render_window
+// shows that step's message, asks whether to go on in a window when the
+// display mode is refused, and sets the first projection and the scene.
+// close_render_window releases whatever exists in the reverse order, shows
+// the message of every step that fails and never stops early.
 #include "app/render_window.h"
 
 #include <cstdio>
@@ -13,24 +16,7 @@
 #include "render/projection.h"
 #include "state/flags.h"
 
-PixelFormatRequest pixel_format_descriptor;
-
 namespace {
-
-bool descriptor_filled = false;
-
-void fill_pixel_format_descriptor(int bits) {
-  pixel_format_descriptor = PixelFormatRequest{};
-  pixel_format_descriptor.draw_to_window = true;
-  pixel_format_descriptor.support_opengl = true;
-  pixel_format_descriptor.double_buffer = true;
-  pixel_format_descriptor.rgba = true;
-  pixel_format_descriptor.color_bits = bits;
-  pixel_format_descriptor.alpha_bits = 0;
-  pixel_format_descriptor.accum_bits = 0;
-  pixel_format_descriptor.depth_bits = 16;
-  pixel_format_descriptor.stencil_bits = 0;
-}
 
 void creation_failure(const char* text) {
   platform_message_box(text, "ERROR", BOX_OK | BOX_ICON_WARNING);
@@ -50,13 +36,6 @@ bool fail_after_teardown(const char* text) {
   return false;
 }
 
-// A platform step failed: its name and reason on stderr first, then the
-// teardown and the step's message.
-bool step_failed(const char* step, const char* text) {
-  print_step_failure(step);
-  return fail_after_teardown(text);
-}
-
 const char* display_change_message(int result) {
   switch (result) {
     case DISPLAY_RESTART:
@@ -72,7 +51,32 @@ const char* display_change_message(int result) {
   }
 }
 
-void teardown_failure(const char* text) {
+// A step after the display mode: what the stderr line names it and the
+// message shown after the teardown.
+struct StepFailure {
+  WindowStep step;
+  const char* name;
+  const char* text;
+};
+
+const StepFailure step_failures[] = {
+    {WindowStep::window, "creating the window", "Chyba pri tvorbe okna."},
+    {WindowStep::surface, "getting the device context", "Nejde vytvorit GL Device Context."},
+    {WindowStep::format_choice, "choosing a pixel format", "Nejde nájst PixelFormat."},
+    {WindowStep::format_setting, "setting the pixel format", "Nejde nastavit PixelFormat."},
+    {WindowStep::context_creation, "creating the GL context", "Nejde vytvorit GL Rendering Context."},
+    {WindowStep::context_activation, "making the GL context current", "Nejde aktivovat GL Rendering Context."},
+};
+
+void teardown_failure(CloseStep step) {
+  const char* text = "";
+  switch (step) {
+    case CloseStep::context_release: text = "DC a RC chyba."; break;
+    case CloseStep::context_deletion: text = "Chyba: Delete Rendering Context."; break;
+    case CloseStep::surface_release: text = "Chyba: Uvolnenia Device Context."; break;
+    case CloseStep::window_destruction: text = "Chyba: hWnd."; break;
+    case CloseStep::video_shutdown: text = "Nejde odregistrovat okno."; break;
+  }
   platform_message_box(text, "ERROR", BOX_OK | BOX_ICON_INFORMATION);
 }
 
@@ -80,60 +84,41 @@ void teardown_failure(const char* text) {
 
 bool open_render_window(const char* title, int width, int height, int bits, bool fullscreen_mode) {
   fullscreen = fullscreen_mode;
+  WindowOpened opened = platform_open_window(WindowRequest{title, width, height, bits, fullscreen});
 
-  if (!platform_register_class()) {
+  if (opened.failed == WindowStep::video) {
     print_step_failure("starting the video system");
     creation_failure("Chyba pri registracii triedy okna.");
     return false;
   }
 
-  if (fullscreen) {
-    int result = platform_change_display(width, height, bits);
-    if (result != DISPLAY_CHANGED) {
-      print_step_failure("changing the display mode");
-      if (const char* text = display_change_message(result)) {
-        platform_message_box(text, "Chyba pri inicializacii grafickeho rezimu", BOX_OK | BOX_ICON_ERROR);
-      }
-      if (platform_message_box("Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
-                               BOX_YESNO | BOX_ICON_WARNING) == ANSWER_YES) {
-        fullscreen = false;
-      } else {
-        platform_message_box("Program se uzavrie.", "ERROR", BOX_OK | BOX_ICON_ERROR);
-        return false;
-      }
+  if (opened.failed == WindowStep::display_mode) {
+    print_step_failure("changing the display mode");
+    if (const char* text = display_change_message(opened.display_result)) {
+      platform_message_box(text, "Chyba pri inicializacii grafickeho rezimu", BOX_OK | BOX_ICON_ERROR);
     }
+    if (platform_message_box("Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
+                             BOX_YESNO | BOX_ICON_WARNING) != ANSWER_YES) {
+      platform_message_box("Program se uzavrie.", "ERROR", BOX_OK | BOX_ICON_ERROR);
+      return false;
+    }
+    // The class stays; the open goes on as a window.
+    fullscreen = false;
+    opened = platform_open_window(WindowRequest{title, width, height, bits, fullscreen});
   }
 
   // A window is 800 x 600 times the display's scale (1.5 gives 1200 x 900);
   // the full-screen mode is 800 x 600 itself. The text factor is chosen
   // below, once the client area is known.
-  const double scale = fullscreen ? 1.0 : platform_display_scale();
-  letterboxed_view = fullscreen && platform_fullscreen_letterboxed();
-  window_handle =
-      platform_create_window(title, scaled_length(width, scale), scaled_length(height, scale), fullscreen);
-  if (!window_handle) return step_failed("creating the window", "Chyba pri tvorbe okna.");
-
-  if (!descriptor_filled) {
-    fill_pixel_format_descriptor(bits);
-    descriptor_filled = true;
+  letterboxed_view = fullscreen && opened.letterboxed;
+  window_handle = opened.window;
+  device_context = opened.surface;
+  render_context = opened.context;
+  for (const StepFailure& failure : step_failures) {
+    if (opened.failed != failure.step) continue;
+    print_step_failure(failure.name);
+    return fail_after_teardown(failure.text);
   }
-
-  device_context = platform_get_dc(window_handle);
-  if (!device_context) return step_failed("getting the device context", "Nejde vytvorit GL Device Context.");
-
-  int format = platform_choose_pixel_format(device_context, &pixel_format_descriptor);
-  if (format == 0) return step_failed("choosing a pixel format", "Nejde nájst PixelFormat.");
-  if (!platform_set_pixel_format(device_context, format, &pixel_format_descriptor)) {
-    return step_failed("setting the pixel format", "Nejde nastavit PixelFormat.");
-  }
-
-  render_context = platform_create_context(device_context);
-  if (!render_context) return step_failed("creating the GL context", "Nejde vytvorit GL Rendering Context.");
-  if (!platform_make_current(device_context, render_context)) {
-    return step_failed("making the GL context current", "Nejde aktivovat GL Rendering Context.");
-  }
-
-  platform_show_window(window_handle);
 
   // Text grows by the whole factor that keeps every designed text line
   // inside the picture: 1 in the changed 800 x 600 mode, 2 in a window of
@@ -146,7 +131,7 @@ bool open_render_window(const char* title, int width, int height, int bits, bool
   } else {
     int client_width = 0;
     int client_height = 0;
-    platform_client_size(window_handle, &client_width, &client_height);
+    platform_window_size(&client_width, &client_height);
     resize_perspective(client_width, client_height);
     text_scale = text_factor_for(view_width, view_height);
   }
@@ -159,23 +144,9 @@ void close_render_window() {
   free_curve_data();
   delete_font();
   platform_show_cursor(true);
-  if (fullscreen) platform_restore_display();
+  platform_close_window(teardown_failure);
   letterboxed_view = false;
-
-  if (render_context) {
-    if (!platform_make_current(nullptr, nullptr)) teardown_failure("DC a RC chyba.");
-    if (!platform_delete_context(render_context)) teardown_failure("Chyba: Delete Rendering Context.");
-    render_context = nullptr;
-  }
-  // The handles are cleared after a successful release too, so that a later
-  // teardown (after a failed reopen) never offers a released handle again.
-  if (device_context) {
-    if (!platform_release_dc(window_handle, device_context)) teardown_failure("Chyba: Uvolnenia Device Context.");
-    device_context = nullptr;
-  }
-  if (window_handle) {
-    if (!platform_destroy_window(window_handle)) teardown_failure("Chyba: hWnd.");
-    window_handle = nullptr;
-  }
-  if (!platform_unregister_class()) teardown_failure("Nejde odregistrovat okno.");
+  render_context = nullptr;
+  device_context = nullptr;
+  window_handle = nullptr;
 }

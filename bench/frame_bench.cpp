@@ -162,7 +162,7 @@ void modeler() {
   start_state();
   modeling_mode = true;
   int width = 0, height = 0;
-  platform_client_size(window_handle, &width, &height);
+  platform_window_size(&width, &height);
   resize_editor_ortho(width, height);
   glBindTexture(GL_TEXTURE_2D, texture_ids[0]);
   delete curve_editor;
@@ -181,7 +181,7 @@ const Configuration kConfigurations[] = {
 void park_cursor() { platform_set_cursor(kParkX, kParkY); }
 
 void present() {
-  platform_swap_buffers(device_context);
+  platform_present();
   glFinish();
 }
 

@@ -182,17 +182,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 bool open_gl_window(int* width, int* height) {
-  if (!platform_register_class()) return false;
-  WindowHandle window = platform_create_window("Spindora mesh benchmark", 800, 600, false);
-  if (!window) return false;
-  DeviceContext dc = platform_get_dc(window);
-  const PixelFormatRequest request = {true, true, true, true, 16, 0, 0, 16, 0};
-  const int format = platform_choose_pixel_format(dc, &request);
-  if (format == 0 || !platform_set_pixel_format(dc, format, &request)) return false;
-  RenderContext context = platform_create_context(dc);
-  if (!context || !platform_make_current(dc, context)) return false;
-  platform_client_size(window, width, height);
-  return true;
+  const WindowOpened opened = platform_open_window(WindowRequest{"Spindora mesh benchmark", 800, 600, 16, false});
+  platform_window_size(width, height);
+  return opened.failed == WindowStep::none;
 }
 
 // The viewer's fixed state (textured, depth-tested, smooth-shaded, one

@@ -20,8 +20,8 @@
 
 #include "state/profile.h"
 #include "bench/print_error.h"
+#include "surface/profile.h"
 #include "surface/surface_files.h"
-#include "viewer/viewer_frame.h"
 
 using namespace print_error;
 

@@ -44,7 +44,7 @@ double time_ours() {
   auto start = std::chrono::steady_clock::now();
   if (!open_render_window("Spindora", 800, 600, 16, false)) return -1;
   draw_viewer_frame();
-  platform_swap_buffers(device_context);
+  platform_present();
   glFinish();
   double elapsed = seconds_since(start);
   close_render_window();

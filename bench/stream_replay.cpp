@@ -78,13 +78,13 @@ int main() {
   while (true) {
     Message message;
     while (platform_peek_message(&message)) {
-      if (message.type == MSG_QUIT || message.type == MSG_CLOSE) {
+      if (message.kind == MSG_QUIT || message.kind == MSG_CLOSE) {
         for (GLuint list : lists) glDeleteLists(list, 1);
         close_render_window();
         return 0;
       }
     }
     replay_frame(frame);
-    platform_swap_buffers(device_context);
+    platform_present();
   }
 }

@@ -1,5 +1,7 @@
-// The matrix calls of GL 1.1 and the two GLU projections: three matrix
-// stacks kept here, their products sent with each draw (draw.cpp).
+// The matrix calls of GL 1.1 and the two GLU projections, applied to the
+// three matrix stacks of the GL state (gl11/context.h) or, while a display
+// list is being compiled, recorded into it; draw.cpp sends the stacks'
+// products with each draw.
 #include <GL/glu.h>
 
 #include <cmath>

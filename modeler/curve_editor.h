@@ -1,4 +1,7 @@
-// The 2-D control-curve editor and the modeler frame.
+// The 2-D control-curve editor (curve_editor.cpp): a curve's points and
+// tangents, the clicks that add them, take-back and the middle-button drag;
+// the live editor and the kind of the next one. Also declares the modeler
+// frame's entry points, which modeler/modeler_frame.cpp defines.
 #pragma once
 
 #include <cstdint>

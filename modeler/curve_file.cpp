@@ -13,7 +13,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/user_files.h"
 #include "state/screen.h"
 

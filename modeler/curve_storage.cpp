@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "modeler/curve_file.h"
+#include "platform/file_path.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "state/flags.h"
@@ -24,14 +26,9 @@ const char* const open_failed_caption = "Curve file";
 // is that name.
 std::string name_then_folder(const std::string& path, const char* word) {
   const std::string shown = platform_shown_path(path);
-  const size_t slash = shown.find_last_of("/\\");
-  if (slash == std::string::npos) return shown;
-  return shown.substr(slash + 1) + " " + word + " " + shown.substr(0, slash);
-}
-
-std::string file_name_of_path(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const PathParts parts = split_path(shown);
+  if (!parts.has_folder) return shown;
+  return parts.name + " " + word + " " + parts.folder;
 }
 
 void report_open_failure(const std::string& error) {
@@ -62,7 +59,7 @@ bool save_curve(const CurveEditor& editor, bool announce) {
     set_status_line(("Curve not saved: " + error).c_str());
     return false;
   }
-  const std::string saved = "Curve saved as " + file_name_of_path(paths[0]) + platform_made_place(paths);
+  const std::string saved = "Curve saved as " + split_path(paths[0]).name + platform_made_place(paths);
   if (announce) {
     set_status_line(saved.c_str());
   } else {
@@ -120,7 +117,7 @@ bool open_newest_curve_file() {
     if (!read_curve_file(path.c_str(), &curve, &error)) {
       std::fprintf(stderr, "spindora: O skips the curve file: %s\n", error.c_str());
       if (skipped.empty()) {
-        skipped = file_name_of_path(path);
+        skipped = split_path(path).name;
         newest_error = error;
       }
       continue;
@@ -134,7 +131,7 @@ bool open_newest_curve_file() {
     surface_kind = 9;
     std::string text = "Opened " + name_then_folder(path, "from");
     if (!skipped.empty()) {
-      text = "Opened " + file_name_of_path(path) + " (newer " + skipped + " does not read) from " + shown_folder;
+      text = "Opened " + split_path(path).name + " (newer " + skipped + " does not read) from " + shown_folder;
     }
     set_status_line(text.c_str());
     return true;

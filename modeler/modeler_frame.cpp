@@ -38,6 +38,15 @@
 
 namespace {
 
+// The help's line about the program names the system this build runs on.
+#if defined(__EMSCRIPTEN__)
+const char* const about_line = "Spindora: surfaces of revolution on WebGL";
+#elif defined(_WIN32)
+const char* const about_line = "Spindora: surfaces of revolution on Win32 and OpenGL";
+#else
+const char* const about_line = "Spindora: surfaces of revolution on SDL2 and Mesa";
+#endif
+
 constexpr int key_m = 'M';
 constexpr int key_k = 'K';
 constexpr int key_h = 'H';
@@ -112,7 +121,7 @@ void print_overlay_texts() {
   if (keys[key_h]) {
     print_in_place(10, 3, "Program: Spindora - modeling control curve", 0);
     glColor3f(0.9f, 0.9f, 1.0f);
-    print_in_place(13, 4, "Spindora: surfaces of revolution on SDL2 and Mesa", 0);
+    print_in_place(13, 4, about_line, 0);
     glColor3f(1.0f, 1.0f, 1.0f);
     print_in_place(14, 6, "Controls:", 0);
     print_in_place(15, 8, "left mouse button - insert point", 1);

@@ -1,12 +1,15 @@
-// The operating-system services Spindora uses, one function per effect.
-// The real implementation (platform/sdl_*.cpp) gives them on SDL2; the unit
-// tests link a scripted one (tests/fakes/) instead. Nothing outside platform/
-// includes SDL. Result codes carry the values the calling code branches on.
+// What the program asks of the system, as tasks: the render window opened
+// and closed, frames presented, messages, the cursor, the clocks, message
+// boxes and the command line. Each build links one layer that gives them:
+// SDL2 (platform/sdl/, Linux), Win32 (platform/win32/) or the web page
+// (platform/web/); the unit tests link a scripted one (tests/fakes/). The
+// file services are in platform/files.h and platform/user_files.h. No code
+// of the program outside platform/ includes a system's headers (SDL,
+// <windows.h>, emscripten); the tests of SDL's key map and the start-up
+// benchmark's bare SDL window do.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,24 +31,6 @@ enum : int { ANSWER_OK = 1, ANSWER_YES = 6, ANSWER_NO = 7 };
 // is ANSWER_NO for a Yes/No box, ANSWER_OK otherwise.
 int platform_message_box(const char* text, const char* caption, unsigned style);
 
-// ---- reading user files ----------------------------------------------------
-// Reads the whole file at path (UTF-8) into *contents. Only a regular file is
-// read: a folder, a FIFO or a device is refused without waiting on it, and so
-// is a file of more than max_bytes. False, with *reason one short line ("is a
-// folder", "not a regular file", "larger than 1048576 bytes", or the
-// system's text such as "No such file or directory"), on failure.
-bool platform_read_file(const char* path, size_t max_bytes, std::string* contents, std::string* reason);
-// The largest max_bytes any reader asks for. The web page reads a dropped
-// file only up to one byte past it, so that a larger one is refused by its
-// size without being held whole.
-constexpr size_t platform_largest_user_file = 1024 * 1024;
-// The paths of the regular files in folder whose names end in extension
-// (with its dot, ".spdcurve") and do not begin with a dot, the most
-// recently modified first (on a tie the greater name first). None when
-// there is none. False, with the reason, when the folder cannot be listed.
-bool platform_files_newest_first(const char* folder, const char* extension, std::vector<std::string>* paths,
-                                 std::string* reason);
-
 // ---- command line ----------------------------------------------------------
 // The program's arguments in UTF-8, the program's name first. Linux: argv as
 // given. Win32: read from the wide command line, since argv holds the ANSI
@@ -60,8 +45,41 @@ std::vector<std::string> platform_arguments(int argc, char** argv);
 // started it, when there is one. Elsewhere nothing is to be done.
 void platform_attach_console();
 
-// ---- display mode --------------------------------------------------------
-// Results of a display-mode change.
+// ---- the render window -----------------------------------------------------
+// One window at a time, with its OpenGL context current on this thread while
+// it is open. Opening is one call that makes every part in the system's own
+// order and says which step failed; closing is one call that releases what
+// exists in the reverse order.
+
+// What the program asks for: a window whose client area is width x height
+// (times the display's factor, below), or, in full screen, the display
+// changed to width x height at bits per pixel with a borderless window over
+// it. The GL context is double-buffered RGBA of bits colour bits with a
+// 16-bit depth buffer and nothing else.
+struct WindowRequest {
+  const char* title;
+  int width;
+  int height;
+  int bits;
+  bool fullscreen;
+};
+
+// The steps of an open, in the order that Win32 takes them (the other
+// systems have fewer and take them in their own order; each failure is
+// reported as the step of that order whose work failed).
+enum class WindowStep {
+  none,                // every step succeeded: the window is open
+  video,               // the window class (Win32), the video system (SDL), the page (web)
+  display_mode,        // the full-screen display mode
+  window,
+  surface,             // the window's drawing surface (Win32: its device context)
+  format_choice,       // choosing the GL format of the request
+  format_setting,      // giving the window that format
+  context_creation,    // the GL context
+  context_activation,  // making it current
+};
+
+// Display-mode results (the values of Win32's ChangeDisplaySettingsA).
 enum : int {
   DISPLAY_CHANGED = 0,
   DISPLAY_RESTART = 1,
@@ -71,118 +89,105 @@ enum : int {
   DISPLAY_BAD_FLAGS = -4,
   DISPLAY_BAD_PARAM = -5,
 };
-// Asks for a full-screen display mode of width x height at bits per pixel.
-// DISPLAY_BAD_MODE when the display has no mode of that size.
-int platform_change_display(int width, int height, int bits);
-// Returns to the display mode stored in the system.
-void platform_restore_display();
 
-// ---- window class, window, device context, pixel format, GL context ------
-typedef struct PlatformWindow* WindowHandle;
-typedef struct PlatformDC* DeviceContext;
-typedef struct PlatformGLContext* RenderContext;
-
-// What the program asks of a pixel format (the fields it sets).
-struct PixelFormatRequest {
-  bool draw_to_window;
-  bool support_opengl;
-  bool double_buffer;
-  bool rgba;
-  int color_bits;
-  int alpha_bits;
-  int accum_bits;
-  int depth_bits;
-  int stencil_bits;
+struct WindowOpened {
+  WindowStep failed = WindowStep::none;
+  int display_result = DISPLAY_CHANGED;  // display_mode failed: the system's result
+  // The display's scale factor that the window was made with, 1 on an
+  // ordinary display and always 1 in full screen, in quarter steps (1.25,
+  // 1.5, 1.75, 2, ...): the desktop's own setting where there is one (X11:
+  // GDK_SCALE, else Xft.dpi / 96; Win32: the screen's DPI / 96), lowered
+  // until an 800 x 600 client area that many times as large fits the
+  // screen; the window is made that many times the requested size. Where the
+  // compositor scales windows itself (Wayland, the page) it is 1: the window
+  // is 800 x 600 in the compositor's units and its size (below) counts
+  // pixels, which there are more of on a dense output.
+  double scale = 1;
+  // Full screen keeps the desktop's own mode because the platform cannot
+  // switch to 800 x 600 (Wayland): the window covers the whole output and
+  // the program draws its 4:3 picture in the middle, scaled uniformly, with
+  // black bars (display_fit.h: letterbox). False where the mode is changed.
+  bool letterboxed = false;
+  // The system's own objects, null until made: the window, its drawing
+  // surface, the GL context. Opaque: the program only keeps them.
+  const void* window = nullptr;
+  const void* surface = nullptr;
+  const void* context = nullptr;
 };
 
-// Start-up steps that fail (video system, display mode, window, device
-// context, pixel format, GL context, making it current) leave the system's
-// reason in platform_last_error(); the program prints it on stderr, one line
-// naming the step, before its own message box. With no display at all the
-// reason says that no display could be opened and names DISPLAY /
-// WAYLAND_DISPLAY.
-//
-// The reason the last failing call of this section gave, as one line of text
-// without a trailing newline (SDL: SDL_GetError(); Win32: the FormatMessage
-// text of GetLastError()); never null, "" when there is none. Valid until the
-// next platform call.
+// Opens the render window: the video system, in full screen the display
+// mode, the window, its surface and GL format, the GL context made current,
+// the window shown, raised and given the focus. It stops at the first step
+// that fails and leaves what it made for platform_close_window, with the
+// system's reason in platform_last_error(). A refused display mode leaves
+// only the video system: the program may then ask again without full screen,
+// and that open goes on from there.
+WindowOpened platform_open_window(const WindowRequest& request);
+
+// The steps of a close that can fail, in their order.
+enum class CloseStep {
+  context_release,     // making no context current
+  context_deletion,
+  surface_release,
+  window_destruction,
+  video_shutdown,      // unregistering the window class (Win32)
+};
+// Closes the render window: the display mode given back if it was changed,
+// then whatever exists released in the reverse order of the open. Every step
+// runs; failed(step) is called at once for each that fails. Safe to call
+// whatever exists.
+void platform_close_window(void (*failed)(CloseStep step));
+
+// Shows the frame drawn (swaps the buffers). On a web page the browser then
+// has its turn: it shows the frame and delivers the input that came.
+void platform_present();
+// The client area of the render window in pixels (the drawable, which on a
+// dense Wayland output has more pixels than the window has compositor
+// units); 0 x 0 without one.
+void platform_window_size(int* width, int* height);
+
+// The reason the last failing step gave, as one line of text without a
+// trailing newline (SDL: SDL_GetError(); Win32: the FormatMessage text of
+// GetLastError()); never null, "" when there is none. Valid until the next
+// platform call. With no display at all the reason says that no display
+// could be opened and names DISPLAY / WAYLAND_DISPLAY.
 const char* platform_last_error();
-
-// Registering the window class brings up the video system; false when there
-// is none (no display).
-bool platform_register_class();
-bool platform_unregister_class();
-
-// The display's scale factor, 1 on an ordinary display, in quarter steps
-// (1.25, 1.5, 1.75, 2, ...): the desktop's own setting where there is one
-// (X11: GDK_SCALE, else Xft.dpi / 96; Win32: the screen's DPI / 96),
-// lowered until an 800 x 600 client area that many times as large fits the
-// screen. A window is made that many times 800 x 600. Where the compositor
-// scales windows itself (Wayland, the page) it is 1: the window is 800 x 600
-// in the compositor's units and the client size (below) counts pixels,
-// which there are more of on a dense output. Needs the video system (after
-// platform_register_class).
-double platform_display_scale();
-// True when full screen keeps the desktop's own mode because the platform
-// cannot switch to 800 x 600 (Wayland, the page): the window then covers
-// the whole output and the program draws its 4:3 picture in the middle,
-// scaled uniformly, with black bars (display_fit.h: letterbox). False where
-// the mode is changed. Asked after platform_change_display has granted
-// full screen.
-bool platform_fullscreen_letterboxed();
-
-// Full-screen: a borderless window over the changed display mode, width x
-// height. Windowed: a normal window whose client area is width x height at
-// the screen origin. Null on failure.
-WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen);
-bool platform_destroy_window(WindowHandle window);
-void platform_show_window(WindowHandle window);  // show, raise, focus
-// The client area in pixels (the drawable, which on a dense Wayland output
-// has more pixels than the window has compositor units).
-void platform_client_size(WindowHandle window, int* width, int* height);
-
-DeviceContext platform_get_dc(WindowHandle window);
-bool platform_release_dc(WindowHandle window, DeviceContext dc);
-int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request);  // 0: none
-bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request);
-RenderContext platform_create_context(DeviceContext dc);
-bool platform_make_current(DeviceContext dc, RenderContext context);  // (null, null) releases
-bool platform_delete_context(RenderContext context);
-void platform_swap_buffers(DeviceContext dc);
 
 // ---- messages ------------------------------------------------------------
 enum : unsigned {
   MSG_NONE = 0,
-  MSG_ACTIVATE,      // wparam low word: 0 when the window lost the input focus,
-                     // non-zero while it has it; high word: 1 while minimized
-  MSG_SIZE,          // lparam: width in the low word, height in the high word
-                     // (pixels, as platform_client_size counts them)
-  MSG_SCALE,         // the display's density changed under the window (Win32:
-                     // WM_DPICHANGED, after the window took the suggested
-                     // rectangle; SDL: a drawable of another pixel ratio);
-                     // its MSG_SIZE comes first. wparam: the new scale x 100
+  MSG_ACTIVATE,    // focused, minimized
+  MSG_SIZE,        // width, height: the client area (pixels, as
+                   // platform_window_size counts them)
+  MSG_SCALE,       // scale_percent: the display's density changed under the
+                   // window (Win32: WM_DPICHANGED, after the window took the
+                   // suggested rectangle; SDL: a drawable of another pixel
+                   // ratio); its MSG_SIZE comes first
   MSG_CLOSE,
-  MSG_QUIT,          // wparam: exit code
-  MSG_KEYDOWN,       // wparam: virtual-key code
+  MSG_QUIT,        // exit_code
+  MSG_KEYDOWN,     // key
   MSG_KEYUP,
-  MSG_SYSKEYDOWN,    // keys with Alt held, and F10: never reach the key table
-  MSG_SYSKEYUP,      // their releases still clear the key (it may have been
-                     // pressed before Alt went down)
-  MSG_LBUTTONDOWN,
-  MSG_LBUTTONUP,
-  MSG_RBUTTONDOWN,
-  MSG_RBUTTONUP,
-  MSG_MBUTTONDOWN,   // the middle button
-  MSG_MBUTTONUP,
-  MSG_DROPFILE,      // a file dropped on the window; lparam: its path, a
-                     // const char* (UTF-8) valid until the next peek
-  MSG_OTHER,         // anything else (mouse motion, other buttons, ...)
+  MSG_SYSKEYDOWN,  // keys with Alt held, and F10: never reach the key table
+  MSG_SYSKEYUP,    // their releases still clear the key (it may have been
+                   // pressed before Alt went down)
+  MSG_BUTTONDOWN,  // button
+  MSG_BUTTONUP,
+  MSG_DROPFILE,    // path: a file dropped on the window
+  MSG_OTHER,       // anything else (mouse motion, other buttons, ...)
 };
 
+// One message, its fields those of its kind; the others stay as made.
 struct Message {
-  unsigned type;
-  uintptr_t wparam;
-  intptr_t lparam;
+  unsigned kind = MSG_NONE;
+  int key = 0;     // the virtual-key code (platform/keycodes.h)
+  int button = 0;  // VK_LBUTTON, VK_RBUTTON or VK_MBUTTON
+  int width = 0;
+  int height = 0;
+  int scale_percent = 0;   // the new scale x 100
+  bool focused = false;    // the window has the input focus
+  bool minimized = false;  // the window is minimized (its page hidden)
+  int exit_code = 0;
+  const char* path = nullptr;  // UTF-8, valid until the next peek
 };
 
 // Takes one pending message without waiting. False when the queue is empty.
@@ -235,17 +240,3 @@ int64_t platform_counter_frequency();
 int64_t platform_counter();
 uint32_t platform_milliseconds();
 
-// ---- files ---------------------------------------------------------------
-// Paths are UTF-8. Nothing here ever waits: a FIFO without a writer, or a
-// device, is opened non-blocking and answered at once.
-//
-// Whether the path can be opened for reading (a directory can, on Linux).
-bool platform_file_opens(const char* path);
-// Opens a regular file for binary reading and gives its size in bytes; null
-// for anything else (missing, unreadable, a directory, a FIFO, a device).
-std::FILE* platform_open_regular_file(const char* path, uint64_t* size);
-// The folder of the running program's executable, ending in a separator;
-// "" when it cannot be told.
-const char* platform_program_folder();
-// The working directory, for messages; "" when it cannot be told.
-const char* platform_working_folder();

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "platform/file_path.h"
 #include "platform/user_file_record.h"
 
 bool write_new_output_files(const char* what, const std::vector<std::string>& extensions, const OutputSetWriter& write,
@@ -124,14 +126,91 @@ unsigned long temporary_writer(const std::string& name) {
   return std::strtoul(core.c_str() + dot + 1, nullptr, 10);
 }
 
+namespace {
+
+std::string reason(const char* doing, const std::string& path, const std::string& why) {
+  return std::string("cannot ") + doing + " " + path + ": " + why;
+}
+
+void fail(UserFile* file, const std::string& why) {
+  file->failed = true;
+  file->failure = reason("write", file->target, why);
+}
+
+}  // namespace
+
+bool flush_user_file(UserFile* file) {
+  size_t done = 0;
+  while (done < file->used) {
+    size_t written = 0;
+    std::string why;
+    if (!write_file_bytes(file->handle, file->buffer + done, file->used - done, &written, &why)) {
+      fail(file, why);
+      return false;
+    }
+    done += written;
+  }
+  file->used = 0;
+  return true;
+}
+
+void user_file_discard(UserFile* file) {
+  discard_temporary(file->handle, file->temporary);
+  delete file;
+}
+
+UserFile* user_file_begin(const std::string& path, std::string* error) {
+  UserFile* file = new (std::nothrow) UserFile;
+  if (!file) {
+    *error = "cannot write " + path + ": out of memory";
+    return nullptr;
+  }
+  file->target = path;
+  file->handle = no_file;
+  file->failed = false;
+  file->used = 0;
+  const PathParts parts = split_path(path);
+  const std::string folder = !parts.has_folder ? "." : parts.folder;  // "" below the root
+  // A hidden name beside the target, unique by process and attempt.
+  std::string why;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    file->temporary = folder + folder_separator + "." + parts.name + "." + std::to_string(process_number()) + "-" +
+                      std::to_string(attempt) + ".part";
+    const Created created = create_temporary(file->temporary, &file->handle, &why);
+    if (created == Created::made) return file;
+    if (created == Created::failed) break;
+  }
+  *error = reason("write in", containing_folder(path), why);
+  delete file;
+  return nullptr;
+}
+
+bool user_file_finish(UserFile* file, std::string* error) {
+  if (!file->failed) flush_user_file(file);
+  if (!file->failed) {
+    const FileHandle handle = file->handle;
+    file->handle = no_file;
+    std::string why;
+    if (!finish_temporary(handle, file->temporary, &why)) fail(file, why);
+  }
+  if (file->failed) {
+    *error = file->failure;
+    user_file_discard(file);
+    return false;
+  }
+  return true;
+}
+
+void user_file_abandon(UserFile* file) { user_file_discard(file); }
+
 #ifndef __EMSCRIPTEN__
 // A desktop's files are where the user can find them: their paths say it
-// (the web page's are in platform/web_downloads.cpp).
+// (the web page's are in platform/web/web_downloads.cpp).
 std::string platform_shown_path(const std::string& path) { return path; }
 
 std::string platform_made_place(const std::vector<std::string>& paths) {
   if (paths.empty()) return "";
-  const size_t slash = paths[0].find_last_of("/\\");
-  return slash == std::string::npos ? "" : " in " + paths[0].substr(0, slash);
+  const PathParts parts = split_path(paths[0]);
+  return parts.has_folder ? " in " + parts.folder : "";
 }
 #endif

@@ -7,7 +7,8 @@
 // exists, and after a crash either nothing or the whole file is there.
 // On every failure the functions return false with a one-line reason and
 // leave no file behind.
-// POSIX: platform/posix_user_files.cpp; Win32: platform/win32_user_files.cpp.
+// POSIX: platform/posix/posix_user_files.cpp; Win32:
+// platform/win32/win32_user_files.cpp.
 #pragma once
 
 #include <cstddef>

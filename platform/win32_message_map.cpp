@@ -2,6 +2,8 @@
 #include "platform/win32_message_map.h"
 
 #include "platform/display_fit.h"
+#include "platform/keycodes.h"
+#include "platform/message_records.h"
 
 namespace {
 
@@ -28,14 +30,11 @@ const uint64_t size_maximized = 2;
 unsigned low_word(uint64_t value) { return static_cast<unsigned>(value & 0xFFFF); }
 unsigned high_word(uint64_t value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }
 
-void add(Win32Translation& out, unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  out.message[out.count++] = Message{type, wparam, lparam};
-}
 
 // Keys and buttons: recorded, and nothing else happens to them.
-Win32Translation handled(unsigned type, uintptr_t wparam = 0) {
+Win32Translation handled(const Message& message) {
   Win32Translation out;
-  add(out, type, wparam);
+  out.message[out.count++] = message;
   out.pass_on = false;
   return out;
 }
@@ -74,8 +73,7 @@ unsigned win32_key_vk(uint64_t wparam, int64_t lparam) {
 }
 
 Message win32_activate_message(const Win32WindowState& state) {
-  uintptr_t words = (state.focused ? 1u : 0u) | (state.minimized ? (1u << 16) : 0u);
-  return Message{MSG_ACTIVATE, words, 0};
+  return activate_record(state.focused, state.minimized);
 }
 
 Win32Translation win32_translate_message(Win32WindowState& state, unsigned message, uint64_t wparam,
@@ -89,7 +87,7 @@ Win32Translation win32_translate_message(Win32WindowState& state, unsigned messa
       return out;
     case wm_size: {
       const uint64_t size = static_cast<uint64_t>(lparam);
-      add(out, MSG_SIZE, 0, static_cast<intptr_t>(low_word(size) | (high_word(size) << 16)));
+      out.message[out.count++] = size_record(static_cast<int>(low_word(size)), static_cast<int>(high_word(size)));
       // A window restored from the taskbar is activated while still
       // minimized; its WM_SIZE is the first word that it is not any more.
       const bool minimized = wparam == size_minimized ? true
@@ -105,33 +103,33 @@ Win32Translation win32_translate_message(Win32WindowState& state, unsigned messa
       // The window procedure has already moved the window to the suggested
       // rectangle (its WM_SIZE is queued before this). High word: the new
       // DPI; 96 is a scale of 1.
-      add(out, MSG_SCALE, static_cast<uintptr_t>(scale_from_dpi(high_word(wparam)) * 100 + 0.5));
+      out.message[out.count++] = scale_record(static_cast<int>(scale_from_dpi(high_word(wparam)) * 100 + 0.5));
       out.pass_on = false;
       return out;
     case wm_close:
-      return handled(MSG_CLOSE);  // the window stays until the teardown
+      return handled(message_of(MSG_CLOSE));  // the window stays until the teardown
     case wm_keydown:
-      return handled(MSG_KEYDOWN, win32_key_vk(wparam, lparam));
+      return handled(key_record(MSG_KEYDOWN, static_cast<int>(win32_key_vk(wparam, lparam))));
     case wm_keyup:
-      return handled(MSG_KEYUP, win32_key_vk(wparam, lparam));
+      return handled(key_record(MSG_KEYUP, static_cast<int>(win32_key_vk(wparam, lparam))));
     case wm_syskeydown:
-      add(out, MSG_SYSKEYDOWN, win32_key_vk(wparam, lparam));
+      out.message[out.count++] = key_record(MSG_SYSKEYDOWN, static_cast<int>(win32_key_vk(wparam, lparam)));
       return out;
     case wm_syskeyup:
-      add(out, MSG_SYSKEYUP, win32_key_vk(wparam, lparam));
+      out.message[out.count++] = key_record(MSG_SYSKEYUP, static_cast<int>(win32_key_vk(wparam, lparam)));
       return out;
     case wm_lbuttondown:
-      return handled(MSG_LBUTTONDOWN);
+      return handled(button_record(true, VK_LBUTTON));
     case wm_lbuttonup:
-      return handled(MSG_LBUTTONUP);
+      return handled(button_record(false, VK_LBUTTON));
     case wm_rbuttondown:
-      return handled(MSG_RBUTTONDOWN);
+      return handled(button_record(true, VK_RBUTTON));
     case wm_rbuttonup:
-      return handled(MSG_RBUTTONUP);
+      return handled(button_record(false, VK_RBUTTON));
     case wm_mbuttondown:
-      return handled(MSG_MBUTTONDOWN);
+      return handled(button_record(true, VK_MBUTTON));
     case wm_mbuttonup:
-      return handled(MSG_MBUTTONUP);
+      return handled(button_record(false, VK_MBUTTON));
     default:
       return out;  // no record; DefWindowProcA
   }

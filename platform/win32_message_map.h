@@ -8,8 +8,8 @@
 #include "platform/platform.h"
 
 // What the window procedure has seen of its window's state, so that
-// MSG_ACTIVATE always carries both words: the focus (low word, 0 while
-// another window has it) and the minimized flag (high word).
+// MSG_ACTIVATE always carries both: the focus (false while another window
+// has it) and whether the window is minimized.
 struct Win32WindowState {
   bool focused = true;
   bool minimized = false;
@@ -22,7 +22,7 @@ struct Win32Translation {
 };
 
 // One window message (its number and parameters as Win32 gives them) as the
-// program's records. Keys and mouse buttons, WM_CLOSE: handled here alone.
+// program's records, its words unpacked into the records' fields. Keys and mouse buttons, WM_CLOSE: handled here alone.
 // WM_SYSKEYDOWN / WM_SYSKEYUP (keys with Alt held, F10) become system-key
 // records (a press never reaches the key table, a release still clears its
 // key: it may have gone down before Alt) and go on to DefWindowProcA so
@@ -39,6 +39,5 @@ Win32Translation win32_translate_message(Win32WindowState& state, unsigned messa
 // WM_DPICHANGED becomes MSG_SCALE with the new DPI's scale x 100.
 unsigned win32_key_vk(uint64_t wparam, int64_t lparam);
 
-// The MSG_ACTIVATE record of a state: low word 1 while focused, 0 otherwise;
-// high word 1 while minimized.
+// The MSG_ACTIVATE record of a state.
 Message win32_activate_message(const Win32WindowState& state);

@@ -1,6 +1,6 @@
 // Reads BMP (device-independent bitmap) files into 24-bit RGB images for
-// textures. This is the only code that reads outside input: every field of
-// the file is checked before it is used, and a bad file ends in one of the
+// textures. The files come from outside the program: every field of the
+// file is checked before it is used, and a bad file ends in one of the
 // errors below, never in a crash.
 #pragma once
 

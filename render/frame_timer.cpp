@@ -36,6 +36,7 @@ double timer_elapsed(const FrameTimer& timer) {
   return static_cast<double>(ticks) * timer.resolution;
 }
 
+namespace {
 void timer_restart(FrameTimer& timer) {
   if (timer.use_counter) {
     timer.start_count = platform_counter();
@@ -43,8 +44,6 @@ void timer_restart(FrameTimer& timer) {
     timer.start_ms = platform_milliseconds();
   }
 }
-
-namespace {
 
 // The leading decimal digits of a positive finite double, taken from its exact
 // decimal expansion, so that rounding to 4 digits can go "halves upwards" on

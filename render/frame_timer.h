@@ -18,7 +18,6 @@ extern char fps_text[20];  // frames_per_second with 4 significant digits
 
 void timer_start(FrameTimer& timer);
 double timer_elapsed(const FrameTimer& timer);
-void timer_restart(FrameTimer& timer);
 
 // Writes value in the general format with 4 significant digits ("60.",
 // "62.5", "1.e+004") into text, which holds at least 20 characters.

@@ -18,7 +18,6 @@
 #include "platform/platform.h"
 #include "state/flags.h"
 #include "state/screen.h"
-#include "state/window.h"
 
 int view_width = screen_width;
 int view_height = screen_height;
@@ -86,7 +85,7 @@ void render_area_size(int& width, int& height) {
     width = screen_width;
     height = screen_height;
   } else {
-    platform_client_size(window_handle, &width, &height);
+    platform_window_size(&width, &height);
   }
 }
 

@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "render/bmp_reader.h"
 #include "render/font.h"
 
-const char texture_names[2][20] = {"data/font.bmp", "data/earth.bmp"};
 unsigned texture_ids[2] = {0, 0};
 
 namespace {
+
+const char texture_names[2][20] = {"data/font.bmp", "data/earth.bmp"};
 
 // Our RGB rows are packed (3 * width bytes, no filler), while the driver
 // reads each row starting at a multiple of the unpack alignment. The default

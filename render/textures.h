@@ -6,8 +6,7 @@
 
 #include "render/rgb_image.h"
 
-extern const char texture_names[2][20];  // "data/font.bmp", "data/earth.bmp"
-extern unsigned texture_ids[2];          // [0] font image, [1] surface image
+extern unsigned texture_ids[2];  // [0] font image, [1] surface image
 
 // Loads both images from the data folder (below) into textures.
 bool load_textures();

@@ -7,7 +7,10 @@
 #include "platform/platform.h"
 
 char status_line[status_line_capacity] = "";
-uint32_t status_line_set_ms = 0;
+
+namespace {
+uint32_t status_line_set_ms = 0;  // platform_milliseconds() when it was set
+}  // namespace
 
 void set_status_line(const char* text) {
   std::snprintf(status_line, sizeof status_line, "%s", text);

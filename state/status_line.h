@@ -19,7 +19,6 @@ constexpr uint32_t status_line_shown_ms = 4000;
 constexpr int status_line_row = screen_height / 16 - 1;  // 36
 
 extern char status_line[status_line_capacity];  // "" when there is none
-extern uint32_t status_line_set_ms;             // platform_milliseconds() when it was set
 
 // Sets the line and writes the whole text to stderr
 // as "spindora: <text>".

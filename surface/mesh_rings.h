@@ -1,7 +1,9 @@
 // What the two mesh builders share: their working storage, the profile
 // samples turned into rings about the x axis, the face normals of a strip and
-// the averaged vertex normals of a ring. Nothing here calls OpenGL; the
-// builders (faceted_mesh.cpp, smooth_mesh.cpp) do the drawing.
+// the averaged vertex normals of a ring. Nothing here draws; the builders
+// (faceted_mesh.cpp, smooth_mesh.cpp) do. The one GL call on the way is the
+// profile's own: sampling the anuloid's first point turns the modelview
+// about y (profile_point in surface/profile.cpp), which the drawing expects.
 //
 // The writers of surface files (surface/surface_files.h) use the same
 // storage and routines, so a file holds the geometry that is drawn.

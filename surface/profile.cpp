@@ -20,6 +20,17 @@
 #include "surface/angles.h"
 #include "surface/bezier.h"
 
+const char* const surface_names[10] = {nullptr,
+                                       "cylinder",
+                                       "cone",
+                                       "sphere",
+                                       "one-part rotated hyperboloid",
+                                       "anuloid",
+                                       "rotated elipsoid",
+                                       "rotated paraboloid",
+                                       "rotated function sinus",
+                                       "rotated Bezier curve"};
+
 namespace {
 
 // The curve point by the Bernstein form: float coefficients n! / (i! (n-i)!),

@@ -8,6 +8,10 @@
 #include "state/profile.h"    // profile_points, profile_point_count
 #include "state/vec3f.h"
 
+// The names of the kinds, as the viewer shows them and the exported files
+// and messages carry them: [1..9]; [0], the gallery, has no name.
+extern const char* const surface_names[10];
+
 // The profile of the current surface_kind at t, with the once-per-surface
 // work at t = 0 (the phase step, the anuloid's turn of the matrix).
 void profile_point(float t, Vec3f& out);

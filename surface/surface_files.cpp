@@ -23,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_path.h"
 #include "platform/user_files.h"
 #include "render/png_writer.h"
 #include "surface/mesh_rings.h"
@@ -177,11 +178,6 @@ std::string join_reason(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::string file_name_of(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 namespace {
 
 // The facets of the planned solid, placed; false when one collapses.
@@ -215,8 +211,14 @@ bool emit_solid(const Plan& plan, int segments, const Placement& placement, Face
 
 void ignore_facet(void*, const Facet&) {}
 
-}  // namespace
-
+// Where the profile meets the axis the surface closes in a fan to the axis
+// point; where it ends away from the axis a flat cap closes it; a profile
+// that comes back to its start (the anuloid) is closed by itself; samples
+// that coincide are taken once. rows and segments as the mesh builders take
+// them, every coordinate multiplied by scale; the anuloid is turned as the
+// viewer turns it. facet is called once per triangle, in file order (null:
+// only the count is made); gives the number of triangles, or false with the
+// reason (no curve, no volume).
 bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
                 uint64_t* facet_count, std::string* error) {
   if (shape.kind < 1 || shape.kind > 9 || rows < 2 || segments < 3) {
@@ -234,8 +236,6 @@ bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale,
   }
   return true;
 }
-
-namespace {
 
 // Keeps the bounding box of the facets passed on.
 struct BoxSink {
@@ -617,13 +617,13 @@ bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, 
     user_file_abandon(png_file);
     return false;
   }
-  const std::string material = material_text(file_name_of(png_path));
+  const std::string material = material_text(split_path(png_path).name);
   if (!user_file_write(mtl.file, material.data(), material.size(), &mtl.error)) mtl.failed = true;
   if (!finish_text(mtl, mtl_path, &done, error)) {
     user_file_abandon(png_file);
     return false;
   }
-  if (!write_obj_text(shape, rows, segments, scale, tolerance, obj_path, file_name_of(mtl_path), &done, error)) {
+  if (!write_obj_text(shape, rows, segments, scale, tolerance, obj_path, split_path(mtl_path).name, &done, error)) {
     user_file_abandon(png_file);
     user_files_abandon(&done);
     return false;

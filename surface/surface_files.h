@@ -30,17 +30,8 @@ struct Facet {
   Vec3f corner[3];
 };
 
-// Where the profile meets the axis the surface closes in a fan to the axis
-// point; where it ends away from the axis a flat cap closes it; a profile
-// that comes back to its start (the anuloid) is closed by itself; samples
-// that coincide are taken once. rows and segments as the mesh builders take
-// them, every coordinate multiplied by scale; the anuloid is turned as the
-// viewer turns it. Calls facet once per triangle, in file order; returns
-// the number of triangles, or false with the reason (no curve, no volume).
-// With facet null only the count is made.
+// Takes the triangles of a solid one at a time, in file order.
 typedef void (*FacetSink)(void* context, const Facet& facet);
-bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale, FacetSink facet, void* context,
-                uint64_t* facet_count, std::string* error);
 
 // The writers leave what they wrote complete under temporary names
 // (platform/user_files.h), appended to files, for the caller to name
@@ -48,8 +39,10 @@ bool make_solid(const SurfaceShape& shape, int rows, int segments, double scale,
 // the reason, and no file of theirs is left.
 struct UserFile;
 
-// Writes the solid as a binary STL (little-endian floats, the facet count
-// in the header known beforehand), for path.
+// Writes the surface as one closed solid in a binary STL (little-endian
+// floats, the facet count in the header known beforehand; the solid as
+// make_solid in surface_files.cpp builds it: fans to the axis, flat caps
+// away from it, seams welded), for path.
 bool write_stl(const SurfaceShape& shape, int rows, int segments, double scale, const std::string& path,
                std::vector<UserFile*>* files, std::string* error);
 
@@ -87,5 +80,3 @@ bool write_obj(const SurfaceShape& shape, int rows, int segments, double scale, 
 std::string material_text(const std::string& png_name);
 extern const char material_first_line[];
 
-// The file name of a path, after its last / or \.
-std::string file_name_of(const std::string& path);

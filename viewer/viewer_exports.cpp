@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_path.h"
+#include "platform/platform.h"
 #include "platform/user_files.h"
 #include "render/bmp_reader.h"
 #include "render/png_writer.h"
@@ -15,9 +17,8 @@
 #include "state/animation.h"
 #include "state/flags.h"
 #include "state/status_line.h"
-#include "state/window.h"
+#include "surface/profile.h"
 #include "surface/surface_files.h"
-#include "viewer/viewer_frame.h"
 
 PrintSettings viewer_print_settings;
 
@@ -87,7 +88,7 @@ void export_shown_surfaces() {
     } else {
       std::snprintf(size, sizeof size, " (%.3g x %.3g x %.3g mm, %llu facets)", made.size[0], made.size[1],
                     made.size[2], static_cast<unsigned long long>(made.facets));
-      const std::string stl = file_name_of(paths[0]);
+      const std::string stl = split_path(paths[0]).name;
       text = "wrote " + stl + " and .obj" + platform_made_place(all_paths) + size;
     }
   } else {
@@ -99,7 +100,7 @@ void export_shown_surfaces() {
 
 void save_frame_picture() {
   int width = 0, height = 0;
-  platform_client_size(window_handle, &width, &height);
+  platform_window_size(&width, &height);
   std::vector<unsigned char> png;
   std::string error;
   std::vector<std::string> paths;
@@ -109,6 +110,6 @@ void save_frame_picture() {
   const bool ok = encode_frame_png(width, height, &png, &error) &&
                   write_new_output_files(file_word(what).c_str(), {".png"}, write_one_file(png), &paths, &error);
   const std::string text =
-      ok ? "saved " + file_name_of(paths[0]) + platform_made_place(paths) : "F12: picture not saved: " + error;
+      ok ? "saved " + split_path(paths[0]).name + platform_made_place(paths) : "F12: picture not saved: " + error;
   set_status_line(text.c_str());
 }

@@ -17,19 +17,9 @@
 #include "state/input.h"
 #include "state/status_line.h"
 #include "surface/mesh.h"
+#include "surface/profile.h"
 #include "viewer/camera.h"
 #include "viewer/viewer_exports.h"
-
-const char* const surface_names[10] = {nullptr,
-                                       "cylinder",
-                                       "cone",
-                                       "sphere",
-                                       "one-part rotated hyperboloid",
-                                       "anuloid",
-                                       "rotated elipsoid",
-                                       "rotated paraboloid",
-                                       "rotated function sinus",
-                                       "rotated Bezier curve"};
 
 namespace {
 

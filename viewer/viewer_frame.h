@@ -1,10 +1,9 @@
-// One frame of the 3-D viewer: toggles, surface selection, the gallery and
-// the overlays.
+// One frame of the 3-D viewer: its keys, the surface or the gallery, the
+// frame rate, the overlays and the status line (viewer_frame.cpp lists
+// them). The main loop draws it while the modeler is closed and presents it.
 #pragma once
 
 #include "state/animation.h"  // animation_on, flipped by A
 #include "state/flags.h"      // the other toggles, surface_kind, modeling_mode
-
-extern const char* const surface_names[10];  // [1..9]; [0] has no name
 
 void draw_viewer_frame();

@@ -1,8 +1,11 @@
 // The scripted platform (see fake_platform.h). Handles are small integers
-// cast to the opaque handle types; they are never dereferenced.
+// cast to pointers; they are never dereferenced.
 #include "tests/fakes/fake_platform.h"
 
 #include <cstdio>
+
+#include "platform/display_fit.h"
+#include "platform/message_records.h"
 
 FakePlatform fake_platform;
 
@@ -25,10 +28,7 @@ int fake_call_index(const std::string& entry) {
 
 namespace {
 void record(const std::string& call) { fake_platform.calls.push_back(call); }
-template <typename T>
-T* new_handle() {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(fake_platform.next_handle++));
-}
+const void* new_handle() { return reinterpret_cast<const void*>(static_cast<uintptr_t>(fake_platform.next_handle++)); }
 }  // namespace
 
 int platform_message_box(const char* text, const char* caption, unsigned style) {
@@ -43,96 +43,111 @@ int platform_message_box(const char* text, const char* caption, unsigned style) 
 
 const char* platform_last_error() { return fake_platform.last_error.c_str(); }
 
-int platform_change_display(int width, int height, int bits) {
-  char detail[64];
-  std::snprintf(detail, sizeof detail, "change_display:%dx%dx%d", width, height, bits);
-  record(detail);
-  return fake_platform.display_result;
-}
-
-void platform_restore_display() { record("restore_display"); }
-
-bool platform_register_class() {
-  record("register_class");
-  return !fake_platform.fail_register;
-}
-
-bool platform_unregister_class() {
-  record("unregister_class");
-  return !fake_platform.fail_unregister;
-}
-
-WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
+// The design's steps in Win32's order, each recorded under the name of the
+// call it stands for; a failing step ends the open as a real layer's does.
+WindowOpened platform_open_window(const WindowRequest& request) {
+  WindowOpened opened;
+  // The class stays registered after a refused display mode: the open that
+  // follows goes on from there.
+  if (!fake_platform.class_registered) {
+    record("register_class");
+    if (fake_platform.fail_register) {
+      opened.failed = WindowStep::video;
+      return opened;
+    }
+    fake_platform.class_registered = true;
+  }
+  if (request.fullscreen) {
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "change_display:%dx%dx%d", request.width, request.height, request.bits);
+    record(detail);
+    if (fake_platform.display_result != DISPLAY_CHANGED) {
+      opened.failed = WindowStep::display_mode;
+      opened.display_result = fake_platform.display_result;
+      return opened;
+    }
+    fake_platform.mode_changed = true;
+  }
+  // The display's factor is a question, not a step: not recorded.
+  opened.scale = request.fullscreen ? 1.0 : fake_platform.display_scale;
+  opened.letterboxed = request.fullscreen && fake_platform.fullscreen_letterboxed;
   char detail[128];
-  std::snprintf(detail, sizeof detail, "create_window:%s,%dx%d,%s", title, width, height,
-                fullscreen ? "fullscreen" : "windowed");
+  std::snprintf(detail, sizeof detail, "create_window:%s,%dx%d,%s", request.title,
+                scaled_length(request.width, opened.scale), scaled_length(request.height, opened.scale),
+                request.fullscreen ? "fullscreen" : "windowed");
   record(detail);
   ++fake_platform.create_window_calls;
-  if (fake_platform.fail_create_window) return nullptr;
-  if (fake_platform.fail_create_window_on_call == fake_platform.create_window_calls) return nullptr;
-  return new_handle<PlatformWindow>();
+  if (fake_platform.fail_create_window ||
+      fake_platform.fail_create_window_on_call == fake_platform.create_window_calls) {
+    opened.failed = WindowStep::window;
+    return opened;
+  }
+  fake_platform.window = opened.window = new_handle();
+  record("get_dc");
+  if (fake_platform.fail_get_dc) {
+    opened.failed = WindowStep::surface;
+    return opened;
+  }
+  fake_platform.dc = opened.surface = new_handle();
+  record("choose_pixel_format");
+  if (fake_platform.fail_choose_format) {
+    opened.failed = WindowStep::format_choice;
+    return opened;
+  }
+  record("set_pixel_format");
+  if (fake_platform.fail_set_format) {
+    opened.failed = WindowStep::format_setting;
+    return opened;
+  }
+  record("create_context");
+  if (fake_platform.fail_create_context) {
+    opened.failed = WindowStep::context_creation;
+    return opened;
+  }
+  fake_platform.context = opened.context = new_handle();
+  record("make_current");
+  if (fake_platform.fail_make_current) {
+    opened.failed = WindowStep::context_activation;
+    return opened;
+  }
+  record("show_window");
+  return opened;
 }
 
-bool platform_destroy_window(WindowHandle) {
-  record("destroy_window");
-  return !fake_platform.fail_destroy_window;
+void platform_close_window(void (*failed)(CloseStep step)) {
+  if (fake_platform.mode_changed) {
+    record("restore_display");
+    fake_platform.mode_changed = false;
+  }
+  if (fake_platform.context) {
+    record("release_current");
+    if (fake_platform.fail_release_current) failed(CloseStep::context_release);
+    record("delete_context");
+    if (fake_platform.fail_delete_context) failed(CloseStep::context_deletion);
+    fake_platform.context = nullptr;
+  }
+  if (fake_platform.dc) {
+    record("release_dc");
+    if (fake_platform.fail_release_dc) failed(CloseStep::surface_release);
+    fake_platform.dc = nullptr;
+  }
+  if (fake_platform.window) {
+    record("destroy_window");
+    if (fake_platform.fail_destroy_window) failed(CloseStep::window_destruction);
+    fake_platform.window = nullptr;
+  }
+  record("unregister_class");
+  if (fake_platform.fail_unregister) failed(CloseStep::video_shutdown);
+  fake_platform.class_registered = false;
 }
 
-void platform_show_window(WindowHandle) { record("show_window"); }
-
-// A question about the display, not a step: not recorded, so that the call
-// sequences of the start-up stay as they are.
-double platform_display_scale() { return fake_platform.display_scale; }
-bool platform_fullscreen_letterboxed() { return fake_platform.fullscreen_letterboxed; }
-
-void platform_client_size(WindowHandle, int* width, int* height) {
+void platform_window_size(int* width, int* height) {
   record("client_size");
   *width = fake_platform.client_width;
   *height = fake_platform.client_height;
 }
 
-DeviceContext platform_get_dc(WindowHandle) {
-  record("get_dc");
-  if (fake_platform.fail_get_dc) return nullptr;
-  return new_handle<PlatformDC>();
-}
-
-bool platform_release_dc(WindowHandle, DeviceContext) {
-  record("release_dc");
-  return !fake_platform.fail_release_dc;
-}
-
-int platform_choose_pixel_format(DeviceContext, const PixelFormatRequest*) {
-  record("choose_pixel_format");
-  return fake_platform.fail_choose_format ? 0 : 1;
-}
-
-bool platform_set_pixel_format(DeviceContext, int, const PixelFormatRequest*) {
-  record("set_pixel_format");
-  return !fake_platform.fail_set_format;
-}
-
-RenderContext platform_create_context(DeviceContext) {
-  record("create_context");
-  if (fake_platform.fail_create_context) return nullptr;
-  return new_handle<PlatformGLContext>();
-}
-
-bool platform_make_current(DeviceContext, RenderContext context) {
-  if (!context) {
-    record("release_current");
-    return !fake_platform.fail_release_current;
-  }
-  record("make_current");
-  return !fake_platform.fail_make_current;
-}
-
-bool platform_delete_context(RenderContext) {
-  record("delete_context");
-  return !fake_platform.fail_delete_context;
-}
-
-void platform_swap_buffers(DeviceContext) {
+void platform_present() {
   record("swap");
   ++fake_platform.swaps;
 }
@@ -140,7 +155,7 @@ void platform_swap_buffers(DeviceContext) {
 bool platform_peek_message(Message* message) {
   if (fake_platform.quit_posted) {
     fake_platform.quit_posted = false;
-    *message = Message{MSG_QUIT, static_cast<uintptr_t>(fake_platform.quit_code), 0};
+    *message = quit_record(fake_platform.quit_code);
     return true;
   }
   if (fake_platform.messages.empty() && fake_platform.on_empty_queue) fake_platform.on_empty_queue();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_records.h"  // the records the tests feed
 #include "platform/platform.h"
 
 struct FakeBox {
@@ -44,14 +45,14 @@ struct FakePlatform {
 
   int client_width = 800;
   int client_height = 600;
-  // What platform_display_scale() answers.
+  // The display's scale that a window is made with.
   double display_scale = 1;
-  // What platform_fullscreen_letterboxed() answers.
+  // Whether full screen keeps the desktop's mode (letterboxed).
   bool fullscreen_letterboxed = false;
 
   std::deque<Message> messages;
   // Called when peek finds the queue empty; it may push messages. Bounded by
-  // the test (e.g. push MSG_CLOSE after some frames).
+  // the test (e.g. push a close message after some frames).
   std::function<void()> on_empty_queue;
   bool quit_posted = false;
   int quit_code = 0;
@@ -67,6 +68,12 @@ struct FakePlatform {
   int swaps = 0;
   int create_window_calls = 0;
   int next_handle = 1;
+  // What exists of the window, as a real layer keeps it.
+  bool class_registered = false;
+  bool mode_changed = false;
+  const void* window = nullptr;
+  const void* dc = nullptr;
+  const void* context = nullptr;
 };
 
 extern FakePlatform fake_platform;
@@ -77,3 +84,4 @@ void reset_fake_platform();
 int fake_call_count(const std::string& name);
 // Index of the first call equal to entry (exact match), or -1.
 int fake_call_index(const std::string& entry);
+

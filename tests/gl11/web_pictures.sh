@@ -19,7 +19,7 @@ core=()
 for folder in app viewer modeler surface render state; do
   for file in "$root/$folder"/*.cpp; do [[ $(basename "$file") == main.cpp ]] || core+=("$file"); done
 done
-em++ -O1 -std=c++17 -I"$root" "${core[@]}" "$root/platform/posix_files.cpp" "$root/tests/fakes/fake_platform.cpp" \
+em++ -O1 -std=c++17 -I"$root" "${core[@]}" "$root/platform/posix/posix_files.cpp" "$root/tests/fakes/fake_platform.cpp" \
   "$root/tests/gl11/frame_pictures.cpp" "$root/tests/gl11/probe_pictures.cpp" "$root/tests/gl11/state_script.cpp" \
   "$root/tests/gl11/web_pictures.cpp" -L"$out/gl11" -lspindora_gl11 -sALLOW_MEMORY_GROWTH=1 \
   --preload-file "$root/data@/data" --preload-file "$reference@/reference" -o "$out/pictures.js" 2>/dev/null

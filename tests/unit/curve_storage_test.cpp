@@ -26,6 +26,7 @@
 #include "state/input.h"
 #include "state/profile.h"
 #include "state/status_line.h"
+#include "tests/fakes/fake_platform.h"
 #include "tests/unit/modeler_state.h"
 #include "viewer/viewer_frame.h"
 
@@ -143,7 +144,7 @@ TEST_F(CurveStorage, NothingIsWrittenForAnEmptyCurveOrWhereNoFolderCanBeMade) {
 
 TEST_F(CurveStorage, ADroppedFileBecomesSurfaceNineAndABadOneIsReportedInABox) {
   const std::string good = write("drop.spdcurve", "spindora-curve 1\nhermite\n0 599\n10 10\n799 0\n");
-  const Message drop{MSG_DROPFILE, 0, reinterpret_cast<intptr_t>(good.c_str())};
+  const Message drop = drop_record(good.c_str());
   window_proc(drop);
   expect_profile({{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}}, "hermite points, tangent ends dropped");
   EXPECT_EQ(surface_kind, 9);
@@ -153,7 +154,7 @@ TEST_F(CurveStorage, ADroppedFileBecomesSurfaceNineAndABadOneIsReportedInABox) {
   surface_kind = 3;
   const std::string bad = write("bad.spdcurve", "spindora-curve 1\nbezier\n1 2\n3 600\n");
   testing::internal::CaptureStderr();
-  const Message bad_drop{MSG_DROPFILE, 0, reinterpret_cast<intptr_t>(bad.c_str())};
+  const Message bad_drop = drop_record(bad.c_str());
   window_proc(bad_drop);
   const std::string err = testing::internal::GetCapturedStderr();
   const std::string reason = bad + ":4: y \"600\" is out of range 0 to 599";
@@ -194,7 +195,7 @@ TEST_F(CurveStorage, ACurveOfFewerThanTwoPointsIsNeitherWrittenNorOpened) {
     fake_platform.boxes.clear();
     testing::internal::CaptureStderr();
     if (std::string(way) == "drop") {
-      window_proc({MSG_DROPFILE, 0, reinterpret_cast<intptr_t>(one.c_str())});
+      window_proc(drop_record(one.c_str()));
     } else {
       keys['O'] = 1;
       draw_viewer_frame();

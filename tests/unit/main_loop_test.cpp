@@ -12,7 +12,7 @@
 
 #include "app/main_loop.h"
 #include "app/render_window.h"
-#include "platform/key_table.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/keycodes.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/fakes/fake_platform.h"
@@ -21,11 +21,11 @@
 
 namespace {
 
-Message key_down(int vk) { return Message{MSG_KEYDOWN, static_cast<uintptr_t>(vk), 0}; }
-Message key_up(int vk) { return Message{MSG_KEYUP, static_cast<uintptr_t>(vk), 0}; }
+Message key_down(int vk) { return key_record(MSG_KEYDOWN, vk); }
+Message key_up(int vk) { return key_record(MSG_KEYUP, vk); }
 // Minimized windows have no focus; a restored one has it back.
-Message minimize(bool minimized) { return Message{MSG_ACTIVATE, minimized ? (1u << 16) : 1u, 0}; }
-Message focus(bool focused) { return Message{MSG_ACTIVATE, focused ? 1u : 0u, 0}; }
+Message minimize(bool minimized) { return activate_record(true, minimized); }
+Message focus(bool focused) { return activate_record(focused, false); }
 
 // Scripts the queue: step n is delivered when the loop finds the queue empty
 // for the n-th time. A step with messages makes that pass handle them; an
@@ -40,7 +40,7 @@ struct Script {
       if (empties <= static_cast<int>(steps.size())) {
         for (const Message& m : steps[empties - 1]) fake_platform.messages.push_back(m);
       } else if (empties == static_cast<int>(steps.size()) + 1) {
-        fake_platform.messages.push_back(Message{MSG_CLOSE, 0, 0});
+        fake_platform.messages.push_back(message_of(MSG_CLOSE));
       }
     };
   }
@@ -188,27 +188,26 @@ struct ProcCase {
 
 TEST(WindowProc, RecordsKeysAndButtonsButNotSystemKeyPresses) {
   const ProcCase cases[] = {
-      {{MSG_KEYDOWN, 'L', 0}, 'L', 1},
-      {{MSG_KEYUP, 'L', 0}, 'L', 0},
-      {{MSG_KEYDOWN, VK_F1, 0}, VK_F1, 1},
-      {{MSG_SYSKEYDOWN, 'P', 0}, 'P', 0},  // Alt held
-      {{MSG_SYSKEYDOWN, VK_F10, 0}, VK_F10, 0},
-      {{MSG_SYSKEYUP, VK_UP, 0}, VK_UP, 0},  // let go while Alt is held
-      {{MSG_LBUTTONDOWN, 0, 0}, VK_LBUTTON, 1},
-      {{MSG_LBUTTONUP, 0, 0}, VK_LBUTTON, 0},
-      {{MSG_RBUTTONDOWN, 0, 0}, VK_RBUTTON, 1},
-      {{MSG_RBUTTONUP, 0, 0}, VK_RBUTTON, 0},
-      {{MSG_MBUTTONDOWN, 0, 0}, VK_MBUTTON, 1},
-      {{MSG_MBUTTONUP, 0, 0}, VK_MBUTTON, 0},
+      {key_record(MSG_KEYDOWN, 'L'), 'L', 1},
+      {key_record(MSG_KEYUP, 'L'), 'L', 0},
+      {key_record(MSG_KEYDOWN, VK_F1), VK_F1, 1},
+      {key_record(MSG_SYSKEYDOWN, 'P'), 'P', 0},  // Alt held
+      {key_record(MSG_SYSKEYDOWN, VK_F10), VK_F10, 0},
+      {key_record(MSG_SYSKEYUP, VK_UP), VK_UP, 0},  // let go while Alt is held
+      {button_record(true, VK_LBUTTON), VK_LBUTTON, 1},
+      {button_record(false, VK_LBUTTON), VK_LBUTTON, 0},
+      {button_record(true, VK_RBUTTON), VK_RBUTTON, 1},
+      {button_record(false, VK_RBUTTON), VK_RBUTTON, 0},
+      {button_record(true, VK_MBUTTON), VK_MBUTTON, 1},
+      {button_record(false, VK_MBUTTON), VK_MBUTTON, 0},
   };
   for (const ProcCase& c : cases) {
     release_all_keys();
-    if (c.message.type == MSG_KEYUP || c.message.type == MSG_SYSKEYUP || c.message.type == MSG_LBUTTONUP ||
-        c.message.type == MSG_RBUTTONUP || c.message.type == MSG_MBUTTONUP) {
+    if (c.message.kind == MSG_KEYUP || c.message.kind == MSG_SYSKEYUP || c.message.kind == MSG_BUTTONUP) {
       keys[c.slot] = 1;
     }
     window_proc(c.message);
-    EXPECT_EQ(keys[c.slot], c.expected) << "message " << c.message.type << " slot " << c.slot;
+    EXPECT_EQ(keys[c.slot], c.expected) << "message " << c.message.kind << " slot " << c.slot;
   }
   // Auto-repeat sets a key again.
   release_all_keys();
@@ -256,17 +255,17 @@ TEST(WindowProc, ActivateTracksMinimizingOnlyAndCloseQuits) {
   window_active = true;
   release_all_keys();
   window_proc(key_down(VK_UP));
-  window_proc(Message{MSG_ACTIVATE, 0, 0});  // focus lost but not minimized
+  window_proc(activate_record(false, false));  // focus lost but not minimized
   EXPECT_TRUE(window_active);
   EXPECT_EQ(keys[VK_UP], 0);  // no stuck key
   window_proc(key_down(VK_UP));
-  window_proc(Message{MSG_ACTIVATE, 1, 0});  // focus kept: keys stay
+  window_proc(activate_record(true, false));  // focus kept: keys stay
   EXPECT_EQ(keys[VK_UP], 1);
   window_proc(minimize(true));
   EXPECT_FALSE(window_active);
   window_proc(minimize(false));
   EXPECT_TRUE(window_active);
-  window_proc(Message{MSG_CLOSE, 0, 0});
+  window_proc(message_of(MSG_CLOSE));
   EXPECT_TRUE(fake_platform.quit_posted);
   EXPECT_EQ(fake_platform.quit_code, 0);
 }
@@ -274,7 +273,7 @@ TEST(WindowProc, ActivateTracksMinimizingOnlyAndCloseQuits) {
 TEST(WindowProc, SizeSetsThePerspectiveWithAHeightOfAtLeastOne) {
   reset_fake_gl();
   modeling_mode = false;
-  window_proc(Message{MSG_SIZE, 0, 1024 | (0 << 16)});
+  window_proc(size_record(1024, 0));
   EXPECT_EQ(gl_calls_named("glViewport").back().args, (std::vector<double>{0, 0, 1024, 1}));
   EXPECT_DOUBLE_EQ(gl_calls_named("gluPerspective").back().args[1], 1024.0);
 }
@@ -282,7 +281,7 @@ TEST(WindowProc, SizeSetsThePerspectiveWithAHeightOfAtLeastOne) {
 TEST(WindowProc, SizeWhileModelingKeepsTheEditorProjection) {
   reset_fake_gl();
   modeling_mode = true;
-  window_proc(Message{MSG_SIZE, 0, 1600 | (600 << 16)});
+  window_proc(size_record(1600, 600));
   modeling_mode = false;
   EXPECT_EQ(gl_count("gluPerspective"), 0);
   ASSERT_EQ(gl_count("glOrtho"), 1);
@@ -357,7 +356,7 @@ TEST(KeyTable, AltHeldAltItselfAndF10BecomeSystemKeysWhosePressesNeverReachTheTa
     std::memset(keys, 0, sizeof keys);
     release_all_keys();
     if (!c.down) keys[c.vk] = 1;  // held from before Alt went down
-    window_proc(Message{type, static_cast<uintptr_t>(c.vk), 0});
+    window_proc(key_record(type, c.vk));
     if (c.type == MSG_SYSKEYDOWN || c.type == MSG_SYSKEYUP) {
       EXPECT_EQ(keys[c.vk], 0) << "vk " << c.vk << " down " << c.down;
     }

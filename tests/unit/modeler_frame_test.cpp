@@ -102,13 +102,13 @@ TEST_F(ModelerFrame, FrameDoesItsGlWorkInOrder) {
 
 TEST_F(ModelerFrame, HeldLeftButtonInsertsOncePerPress) {
   frame(10, 10, {'M'});
-  window_proc({MSG_LBUTTONDOWN, 0, 0});
+  window_proc(button_record(true, VK_LBUTTON));
   for (int i = 0; i < 3; ++i) frame(50 + i, 60);
   EXPECT_EQ(curve_editor->point_count, 1);
   EXPECT_EQ(keys[VK_LBUTTON], 0);
-  window_proc({MSG_LBUTTONUP, 0, 0});
+  window_proc(button_record(false, VK_LBUTTON));
   frame(70, 80);
-  window_proc({MSG_LBUTTONDOWN, 0, 0});
+  window_proc(button_record(true, VK_LBUTTON));
   frame(90, 100);
   frame(95, 105);
   EXPECT_EQ(curve_editor->point_count, 2);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/print_error.h"
+#include "surface/profile.h"
 #include "surface/surface_files.h"
 #include "tests/unit/profile_points.h"
-#include "viewer/viewer_frame.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "platform/user_files.h"
 #include "surface/mesh.h"
-#include "viewer/viewer_frame.h"
+#include "surface/profile.h"
 #include "tests/fakes/fake_gl.h"
 #include "tests/unit/profile_points.h"
 

@@ -28,8 +28,6 @@ const uint64_t WA_INACTIVE_ = 0, WA_ACTIVE_ = 1, WA_CLICKACTIVE_ = 2;
 const uint64_t SIZE_RESTORED_ = 0, SIZE_MINIMIZED_ = 1, SIZE_MAXIMIZED_ = 2;
 
 uint64_t words(uint64_t low, uint64_t high) { return low | (high << 16); }
-unsigned low_word(uintptr_t v) { return static_cast<unsigned>(v & 0xFFFF); }
-unsigned high_word(uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFF); }
 
 class Win32Messages : public ::testing::Test {
  protected:
@@ -119,11 +117,11 @@ TEST_F(Win32Messages, TheNumberRowAndLetterPlacesWithoutALetterGoByTheirPlace) {
     const int64_t lparam = 1 | (static_cast<int64_t>(c.scan) << 16) | (c.extended ? (1LL << 24) : 0);
     Win32Translation down = win32_translate_message(state, WM_KEYDOWN_, c.vk, lparam);
     ASSERT_EQ(down.count, 1);
-    EXPECT_EQ(down.message[0].wparam, static_cast<uintptr_t>(c.slot));
+    EXPECT_EQ(down.message[0].key, static_cast<int>(c.slot));
     Win32Translation up = win32_translate_message(state, WM_KEYUP_, c.vk, lparam | (3LL << 30));
-    EXPECT_EQ(up.message[0].wparam, static_cast<uintptr_t>(c.slot));
+    EXPECT_EQ(up.message[0].key, static_cast<int>(c.slot));
     Win32Translation sys = win32_translate_message(state, WM_SYSKEYUP_, c.vk, lparam | (1LL << 29));
-    EXPECT_EQ(sys.message[0].wparam, static_cast<uintptr_t>(c.slot)) << "a release under Alt must clear the same key";
+    EXPECT_EQ(sys.message[0].key, static_cast<int>(c.slot)) << "a release under Alt must clear the same key";
   }
 }
 
@@ -145,8 +143,8 @@ TEST_F(Win32Messages, ADpiChangeSetsTheTextFactorOfTheNewSize) {
     deliver(WM_SIZE_, SIZE_RESTORED_, static_cast<int64_t>(words(c.width, c.height)));
     Win32Translation out = deliver(WM_DPICHANGED_, words(c.dpi, c.dpi), 0);
     ASSERT_EQ(out.count, 1);
-    EXPECT_EQ(out.message[0].type, static_cast<unsigned>(MSG_SCALE));
-    EXPECT_EQ(out.message[0].wparam, static_cast<uintptr_t>(c.dpi * 100 / 96));
+    EXPECT_EQ(out.message[0].kind, static_cast<unsigned>(MSG_SCALE));
+    EXPECT_EQ(out.message[0].scale_percent, static_cast<int>(c.dpi * 100 / 96));
     EXPECT_FALSE(out.pass_on);
     EXPECT_EQ(text_scale, c.text);
     const std::vector<GlCall> filters = gl_calls_named("glTexParameteri");
@@ -164,11 +162,11 @@ TEST_F(Win32Messages, SystemKeysNeverReachTheKeyTableAndGoOnToTheSystem) {
     SCOPED_TRACE(vk);
     Win32Translation down = deliver(WM_SYSKEYDOWN_, vk, 0x20380001);
     ASSERT_EQ(down.count, 1);
-    EXPECT_EQ(down.message[0].type, static_cast<unsigned>(MSG_SYSKEYDOWN));
+    EXPECT_EQ(down.message[0].kind, static_cast<unsigned>(MSG_SYSKEYDOWN));
     EXPECT_TRUE(down.pass_on) << "Alt+F4 and the system menu need DefWindowProcA";
     EXPECT_EQ(keys[vk], 0);
     Win32Translation up = deliver(WM_SYSKEYUP_, vk, static_cast<int64_t>(0xE0380001u));
-    EXPECT_EQ(up.message[0].type, static_cast<unsigned>(MSG_SYSKEYUP));
+    EXPECT_EQ(up.message[0].kind, static_cast<unsigned>(MSG_SYSKEYUP));
     EXPECT_TRUE(up.pass_on);
   }
 }
@@ -209,10 +207,10 @@ TEST_F(Win32Messages, AKeyLetGoWhileAltIsHeldIsReleased) {
   }
 }
 
-TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTheHighWord) {
+TEST_F(Win32Messages, ActivateCarriesTheFocusOfTheLowWordAndTheMinimizedFlagOfTheHighWord) {
   struct Case {
     uint64_t wparam;
-    unsigned low, high;
+    bool focused, minimized;
     bool active;
   };
   const Case cases[] = {
@@ -228,10 +226,9 @@ TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTh
     SCOPED_TRACE(c.wparam);
     Win32Translation out = deliver(WM_ACTIVATE_, c.wparam, 0);
     ASSERT_EQ(out.count, 1);
-    EXPECT_EQ(out.message[0].type, static_cast<unsigned>(MSG_ACTIVATE));
-    EXPECT_EQ(low_word(out.message[0].wparam), c.low);
-    EXPECT_EQ(high_word(out.message[0].wparam), c.high);
-    EXPECT_EQ(out.message[0].wparam >> 32, 0u);
+    EXPECT_EQ(out.message[0].kind, static_cast<unsigned>(MSG_ACTIVATE));
+    EXPECT_EQ(out.message[0].focused, c.focused);
+    EXPECT_EQ(out.message[0].minimized, c.minimized);
     EXPECT_EQ(window_active, c.active);
   }
 
@@ -257,20 +254,21 @@ TEST_F(Win32Messages, ActivateCarriesTheFocusInTheLowWordAndTheMinimizedFlagInTh
 TEST_F(Win32Messages, SizeCarriesTheClientSizeAndEndsTheMinimizedState) {
   Win32Translation out = deliver(WM_SIZE_, SIZE_RESTORED_, 800 | (600 << 16));
   ASSERT_EQ(out.count, 1);
-  EXPECT_EQ(out.message[0].type, static_cast<unsigned>(MSG_SIZE));
-  EXPECT_EQ(out.message[0].lparam & 0xFFFF, 800);
-  EXPECT_EQ((out.message[0].lparam >> 16) & 0xFFFF, 600);
+  EXPECT_EQ(out.message[0].kind, static_cast<unsigned>(MSG_SIZE));
+  EXPECT_EQ(out.message[0].width, 800);
+  EXPECT_EQ(out.message[0].height, 600);
   EXPECT_EQ(gl_count("glViewport"), 1);
 
   // The largest words, and bits above them in a 64-bit LPARAM.
   out = deliver(WM_SIZE_, SIZE_MAXIMIZED_, static_cast<int64_t>(0x12345678FFFFFFFFull));
-  EXPECT_EQ(out.message[0].lparam, static_cast<intptr_t>(0xFFFFFFFFu));
+  EXPECT_EQ(out.message[0].width, 0xFFFF);
+  EXPECT_EQ(out.message[0].height, 0xFFFF);
 
   // Minimized from the title bar: the size says so before any activation.
   out = deliver(WM_SIZE_, SIZE_MINIMIZED_, 0);
   ASSERT_EQ(out.count, 2);
-  EXPECT_EQ(out.message[1].type, static_cast<unsigned>(MSG_ACTIVATE));
-  EXPECT_EQ(high_word(out.message[1].wparam), 1u);
+  EXPECT_EQ(out.message[1].kind, static_cast<unsigned>(MSG_ACTIVATE));
+  EXPECT_TRUE(out.message[1].minimized);
   EXPECT_FALSE(window_active);
 
   // Restored from the taskbar: Windows activates the window while it is
@@ -279,8 +277,8 @@ TEST_F(Win32Messages, SizeCarriesTheClientSizeAndEndsTheMinimizedState) {
   EXPECT_FALSE(window_active);
   out = deliver(WM_SIZE_, SIZE_RESTORED_, 800 | (600 << 16));
   ASSERT_EQ(out.count, 2);
-  EXPECT_EQ(low_word(out.message[1].wparam), 1u);
-  EXPECT_EQ(high_word(out.message[1].wparam), 0u);
+  EXPECT_TRUE(out.message[1].focused);
+  EXPECT_FALSE(out.message[1].minimized);
   EXPECT_TRUE(window_active) << "the window stays stopped after a restore";
 
   // A plain resize while drawing says nothing about activation.

@@ -10,7 +10,7 @@
 
 #include "platform/cursor_mode.h"
 #include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/file_reading.h"
+#include "platform/files.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 
@@ -142,33 +143,18 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
   } else if (!GetFileSizeEx(file, &size)) {
     *reason = last_error_text();
   } else if (static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
-    *reason = "larger than " + std::to_string(max_bytes) + " bytes";
+    *reason = larger_than(max_bytes);
   } else {
-    std::string data;
-    data.resize(static_cast<size_t>(size.QuadPart) + 1);
-    size_t length = 0;
-    ok = true;
-    for (;;) {
-      if (length == data.size()) data.resize(data.size() * 2);
-      DWORD got = 0;
-      const DWORD want = static_cast<DWORD>(data.size() - length);
-      if (!ReadFile(file, &data[length], want, &got, nullptr)) {
-        *reason = last_error_text();
-        ok = false;
-        break;
+    auto read_some = [file](char* buffer, size_t capacity, size_t* got, std::string* why) {
+      DWORD read = 0;
+      if (!ReadFile(file, buffer, static_cast<DWORD>(capacity), &read, nullptr)) {
+        *why = last_error_text();
+        return false;
       }
-      if (got == 0) break;
-      length += got;
-      if (length > max_bytes) {
-        *reason = "larger than " + std::to_string(max_bytes) + " bytes";
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      data.resize(length);
-      contents->swap(data);
-    }
+      *got = read;
+      return true;
+    };
+    ok = read_to_end(static_cast<uint64_t>(size.QuadPart), max_bytes, read_some, contents, reason);
   }
   CloseHandle(file);
   return ok;

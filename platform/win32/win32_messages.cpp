@@ -12,8 +12,9 @@
 #include <deque>
 #include <string>
 
+#include "platform/message_records.h"
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 #include "platform/win32_message_map.h"
 
 #include <shellapi.h>
@@ -33,7 +34,7 @@ void queue_dropped_files(HDROP drop) {
     if (DragQueryFileW(drop, i, &name[0], length + 1) == 0) continue;
     name.resize(length);
     dropped_paths.push_back(win32_utf8(name.c_str()));
-    pending.push_back(Message{MSG_DROPFILE, 0, 0});
+    pending.push_back(message_of(MSG_DROPFILE));
   }
   DragFinish(drop);
 }
@@ -95,7 +96,7 @@ bool platform_peek_message(Message* message) {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
     if (msg.message == WM_QUIT) {
-      *message = Message{MSG_QUIT, static_cast<uintptr_t>(msg.wParam), 0};
+      *message = quit_record(static_cast<int>(msg.wParam));
       return true;
     }
     TranslateMessage(&msg);
@@ -103,16 +104,16 @@ bool platform_peek_message(Message* message) {
     // A message with no record of its own (WM_PAINT, mouse motion, ...) is
     // still a message taken: the loop handles messages before it draws.
     if (pending.empty()) {
-      *message = Message{MSG_OTHER, 0, 0};
+      *message = message_of(MSG_OTHER);
       return true;
     }
   }
   *message = pending.front();
   pending.pop_front();
-  if (message->type == MSG_DROPFILE) {
+  if (message->kind == MSG_DROPFILE) {
     current_drop = dropped_paths.front();
     dropped_paths.pop_front();
-    message->lparam = reinterpret_cast<intptr_t>(current_drop.c_str());
+    message->path = current_drop.c_str();
   }
   return true;
 }

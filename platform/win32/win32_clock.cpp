@@ -1,7 +1,7 @@
 // The high-resolution counter and the millisecond clock on Win32: the
 // performance counter, and the multimedia clock for systems without one.
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 #include <mmsystem.h>
 

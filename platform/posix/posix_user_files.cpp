@@ -23,7 +23,8 @@
 #include <ctime>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/file_path.h"
+#include "platform/files.h"
 #include "platform/user_file_record.h"
 #include "platform/user_files.h"
 
@@ -142,13 +143,6 @@ bool make_folders(const std::string& folder, std::string* error) {
   return true;
 }
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // Flushes a folder, making the names given in it durable.
 bool flush_folder(const std::string& folder, std::string* error) {
 #ifdef __EMSCRIPTEN__
@@ -171,13 +165,6 @@ bool flush_folder(const std::string& folder, std::string* error) {
     return false;
   }
   return true;
-}
-
-void discard(UserFile* file) {
-  if (file->handle >= 0) close(static_cast<int>(file->handle));
-  unlink(file->temporary.c_str());
-  unlist_temporary(file->temporary);
-  delete file;
 }
 
 }  // namespace
@@ -276,82 +263,63 @@ std::string local_time_stamp() {
 
 void platform_remove_file(const std::string& path) { unlink(path.c_str()); }
 
-bool flush_user_file(UserFile* file) {
-  const int fd = static_cast<int>(file->handle);
-  size_t done = 0;
-  while (done < file->used) {
-    const ssize_t n = ::write(fd, file->buffer + done, file->used - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      file->failed = true;
-      file->failure = reason("write", file->target, errno);
-      return false;
-    }
-    done += static_cast<size_t>(n);
+Created create_temporary(const std::string& path, FileHandle* handle, std::string* why) {
+  // Listed before it exists, so that a signal at any moment finds it.
+  const int slot = list_temporary(path);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    *handle = fd;
+    return Created::made;
   }
-  file->used = 0;
-  return true;
+  const int code = errno;
+  if (slot >= 0) temporary_in_use[slot] = 0;
+  if (code == EEXIST) return Created::exists;
+  *why = std::strerror(code);
+  return Created::failed;
 }
 
-UserFile* user_file_begin(const std::string& path, std::string* error) {
-  UserFile* file = new (std::nothrow) UserFile;
-  if (!file) {
-    *error = "cannot write " + path + ": out of memory";
-    return nullptr;
+bool write_file_bytes(FileHandle handle, const unsigned char* data, size_t size, size_t* written, std::string* why) {
+  for (;;) {
+    const ssize_t n = ::write(static_cast<int>(handle), data, size);
+    if (n > 0) {
+      *written = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    *why = std::strerror(n < 0 ? errno : EIO);
+    return false;
   }
-  file->target = path;
-  file->failed = false;
-  file->used = 0;
-  const std::string folder = folder_of(path);
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  // A hidden name beside the target, unique by process and attempt.
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    file->temporary = (folder == "/" ? std::string() : folder) + "/." + name + "." +
-                      std::to_string(getpid()) + "-" + std::to_string(attempt) + ".part";
-    // Listed before it exists, so that a signal at any moment finds it.
-    const int slot = list_temporary(file->temporary);
-    file->handle = open(file->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file->handle >= 0) return file;
-    const int code = errno;
-    if (slot >= 0) temporary_in_use[slot] = 0;
-    errno = code;
-    if (errno != EEXIST) break;
-  }
-  *error = reason("write in", folder, errno);
-  delete file;
-  return nullptr;
 }
 
-bool user_file_finish(UserFile* file, std::string* error) {
-  if (!file->failed) flush_user_file(file);
-  if (!file->failed && fsync(static_cast<int>(file->handle)) != 0) {
-    file->failed = true;
-    file->failure = reason("write", file->target, errno);
+bool finish_temporary(FileHandle handle, const std::string&, std::string* why) {
+  const int fd = static_cast<int>(handle);
+  if (fsync(fd) != 0) {
+    *why = std::strerror(errno);
+    close(fd);
+    return false;
   }
-  if (!file->failed) {
-    const int fd = static_cast<int>(file->handle);
-    file->handle = -1;
-    if (close(fd) != 0) {
-      file->failed = true;
-      file->failure = reason("write", file->target, errno);
-    }
-  }
-  if (file->failed) {
-    *error = file->failure;
-    discard(file);
+  if (close(fd) != 0) {
+    *why = std::strerror(errno);
     return false;
   }
   return true;
 }
 
+void discard_temporary(FileHandle handle, const std::string& path) {
+  if (handle != no_file) close(static_cast<int>(handle));
+  unlink(path.c_str());
+  unlist_temporary(path);
+}
+
+unsigned long process_number() { return static_cast<unsigned long>(getpid()); }
+
 namespace {
 
 // The named file is complete and durable: the record goes.
 bool named(UserFile* file, const std::string& path, std::string* error) {
-  if (!flush_folder(folder_of(path), error)) {
+  if (!flush_folder(containing_folder(path), error)) {
     unlink(path.c_str());
-    discard(file);
+    user_file_discard(file);
     return false;
   }
 #ifdef __EMSCRIPTEN__
@@ -391,17 +359,16 @@ NameTaken user_file_name(UserFile* file, const std::string& path, std::string* e
   }
 #endif
   *error = reason("write", path, code);
-  discard(file);
+  user_file_discard(file);
   return NameTaken::failed;
 }
 
 bool user_file_replace(UserFile* file, std::string* error) {
   if (rename(file->temporary.c_str(), file->target.c_str()) != 0) {
     *error = reason("write", file->target, errno);
-    discard(file);
+    user_file_discard(file);
     return false;
   }
   return named(file, file->target, error);
 }
 
-void user_file_abandon(UserFile* file) { discard(file); }

@@ -1,14 +1,11 @@
-// The render window on SDL: the video system stands in for the window class,
-// a full-screen SDL window for the changed display mode, the window itself for
-// its device context, SDL's GL attributes for the pixel format, and an SDL GL
-// context for the rendering context.
+// The render window on SDL: the video system stands in for the window
+// class, a full-screen SDL window for the changed display mode; SDL's GL
+// attributes carry the format of the request and an SDL GL context is the
+// rendering context. The window itself is its own drawing surface.
 //
-// On X11 a window's visual is fixed when the window is made, but the pixel
-// format is asked for only after that. So the window is first made without
-// GL; setting the pixel format makes it again, hidden still, as a GL window
-// with the attributes of the request, and the handle keeps pointing at it.
-// Whether that GL window exists is kept here: SDL's own OpenGL flag cannot
-// tell, since some backends (Wayland) give it to every window.
+// On X11 a window's visual is fixed when the window is made, so the format
+// comes first: the attributes are set and GL is loaded before the one GL
+// window is made with them.
 //
 // Dense displays: on X11 the window is made 800 x 600 times the desktop's
 // scale (GDK_SCALE or Xft.dpi); on Wayland the window is 800 x 600 in the
@@ -26,35 +23,28 @@
 
 #include "platform/display_fit.h"
 #include "platform/platform.h"
-#include "platform/sdl_internal.h"
-
-struct PlatformWindow {
-  SDL_Window* window = nullptr;
-  std::string title;
-  int width = 0;
-  int height = 0;
-  Uint32 flags = 0;  // without SDL_WINDOW_OPENGL
-  bool gl_window = false;  // the pixel format has been set: this is the GL window
-  PixelFormatRequest format = {};  // the request the GL window was made with
-};
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 
+// What exists, in the order it was made.
+bool video_started = false;
 bool mode_pending = false;       // a full-screen mode was granted
 SDL_DisplayMode pending_mode;    // ... this one
 bool desktop_fullscreen = false;  // full screen granted at the desktop's own mode
-SDL_Window* fullscreen_window = nullptr;
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
 
-PlatformWindow* render_window(DeviceContext dc) { return reinterpret_cast<PlatformWindow*>(dc); }
-SDL_Window* sdl_window(WindowHandle window) { return window ? window->window : nullptr; }
-SDL_Window* sdl_window(DeviceContext dc) { return sdl_window(render_window(dc)); }
+// The depth buffer the program's GL needs.
+const int depth_bits = 16;
 
-// SDL's attributes for a request: the colour bits split as the usual formats
-// split them (5/5/5, 5/6/5, 3/3/2 or 8 per channel), the accumulation bits
-// evenly over red, green, blue and alpha. False when SDL cannot express it.
-bool set_gl_attributes(const PixelFormatRequest& request) {
+// SDL's attributes for bits colour bits, split as the usual formats split
+// them (5/5/5, 5/6/5, 3/3/2 or 8 per channel), double-buffered, with the
+// depth buffer and no alpha, accumulation or stencil buffer. False when
+// SDL cannot express it.
+bool set_gl_attributes(int bits) {
   int red = 0, green = 0, blue = 0;
-  switch (request.color_bits) {
+  switch (bits) {
     case 8: red = 3; green = 3; blue = 2; break;
     case 15: red = 5; green = 5; blue = 5; break;
     case 16: red = 5; green = 6; blue = 5; break;
@@ -62,21 +52,17 @@ bool set_gl_attributes(const PixelFormatRequest& request) {
     case 32: red = 8; green = 8; blue = 8; break;
     default: return false;
   }
-  if (request.alpha_bits < 0 || request.depth_bits < 0 || request.stencil_bits < 0 || request.accum_bits < 0) {
-    return false;
-  }
-  const int accum = request.accum_bits / 4;
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, blue);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, request.alpha_bits);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, request.depth_bits);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, request.stencil_bits);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, accum);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, accum);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, accum);
-  SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, accum);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, request.double_buffer ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth_bits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   return true;
 }
 
@@ -166,11 +152,8 @@ void set_swap_interval() {
   }
 }
 
-}  // namespace
-
-const char* platform_last_error() { return last_error; }
-
-double platform_display_scale() {
+// The display's scale (see WindowOpened::scale).
+double display_scale() {
   // Wayland scales by the output: the window stays 800 x 600 units and its
   // drawable has the pixels.
   if (!video_driver_is("x11")) return 1.0;
@@ -182,19 +165,13 @@ double platform_display_scale() {
   return scale_fitting(scale, usable.w, usable.h);
 }
 
-bool platform_fullscreen_letterboxed() { return desktop_fullscreen; }
-
-namespace {
-
 // SIGHUP (the terminal that started the program closed) and SIGQUIT end the
 // program as SIGINT and SIGTERM do: SDL's handler of those turns them into
 // a quit message, and the program ends through its usual way out, which
 // gives the desktop its display mode back. kill is async-signal-safe.
 void end_as_terminated(int) { kill(getpid(), SIGTERM); }
 
-}  // namespace
-
-bool platform_register_class() {
+bool start_video() {
   // A full-screen window that loses the focus (Alt+Tab, a click elsewhere)
   // is minimized, and the desktop's own mode comes back with it; a window
   // stays where it is. SDL reads the hint at every focus change.
@@ -227,12 +204,9 @@ bool platform_register_class() {
   return true;
 }
 
-bool platform_unregister_class() {
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
-}
-
-int platform_change_display(int width, int height, int bits) {
+// Finds the display's mode of width x height nearest to bits per pixel; it
+// is set on the window when the window is made.
+int find_display_mode(int width, int height, int bits) {
   if (width <= 0 || height <= 0 || bits <= 0) {
     remember_error("the requested mode has no size or no colour depth");
     return DISPLAY_BAD_PARAM;
@@ -272,154 +246,148 @@ int platform_change_display(int width, int height, int bits) {
   return DISPLAY_CHANGED;
 }
 
-void platform_restore_display() {
-  mode_pending = false;
-  desktop_fullscreen = false;
-  if (fullscreen_window) {
-    SDL_SetWindowFullscreen(fullscreen_window, 0);
-    fullscreen_window = nullptr;
+// The format of the request, when SDL can express it and its GL can be
+// loaded on this display (an X server without GLX has none).
+bool choose_format(int bits) {
+  if (!set_gl_attributes(bits)) {
+    remember_error("SDL has no attributes for the requested colour bits");
+    return false;
   }
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    remember_sdl_error();
+    return false;
+  }
+  SDL_GL_UnloadLibrary();  // the GL window below holds its own reference
+  return true;
 }
 
-WindowHandle platform_create_window(const char* title, int width, int height, bool fullscreen) {
+// The one window, a GL window with the attributes set; false when the
+// display has no visual that meets them (an 8-bit screen, say).
+bool make_window(const char* title, int width, int height, bool fullscreen) {
   // High-DPI: on Wayland the drawable gets the output's pixels; X11 and
   // Windows ignore the flag (their window is already in pixels).
-  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) {
     flags |= (desktop_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_BORDERLESS;
   } else {
     flags |= SDL_WINDOW_RESIZABLE;
   }
-  SDL_Window* window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+  window = SDL_CreateWindow(title, 0, 0, width, height, flags);
   if (!window) {
     remember_sdl_error();
-    return nullptr;
+    return false;
   }
+  if (fullscreen && mode_pending) SDL_SetWindowDisplayMode(window, &pending_mode);
   sdl_cursor_window(window);
-  PlatformWindow* handle = new PlatformWindow;
-  handle->window = window;
-  handle->title = title;
-  handle->width = width;
-  handle->height = height;
-  handle->flags = flags;
-  return handle;
-}
-
-bool platform_destroy_window(WindowHandle window) {
-  if (!window) return false;
-  if (sdl_window(window) == fullscreen_window) fullscreen_window = nullptr;
-  sdl_cursor_window(nullptr);
-  SDL_DestroyWindow(sdl_window(window));
-  delete window;
   return true;
 }
 
-void platform_show_window(WindowHandle window) {
-  SDL_ShowWindow(sdl_window(window));
-  SDL_RaiseWindow(sdl_window(window));
-  // The input focus too, as the window asks for it: a window manager may
-  // refuse, but on a server without one nothing else would give it.
-  SDL_SetWindowInputFocus(sdl_window(window));
-}
-
-void platform_client_size(WindowHandle window, int* width, int* height) {
-  SDL_GL_GetDrawableSize(sdl_window(window), width, height);
-}
-
-DeviceContext platform_get_dc(WindowHandle window) { return reinterpret_cast<DeviceContext>(window); }
-
-bool platform_release_dc(WindowHandle, DeviceContext) { return true; }
-
-// The one format SDL offers: that of the request, when its GL can be loaded
-// on this display (an X server without GLX has none).
-int platform_choose_pixel_format(DeviceContext dc, const PixelFormatRequest* request) {
-  if (!dc || !request || !request->draw_to_window || !request->support_opengl || !request->rgba) {
-    remember_error("only RGBA OpenGL formats that draw to a window are offered");
-    return 0;
-  }
-  if (!set_gl_attributes(*request)) {
-    remember_error("SDL has no attributes for the requested colour bits");
-    return 0;
-  }
-  if (SDL_GL_LoadLibrary(nullptr) != 0) {
-    remember_sdl_error();
-    return 0;
-  }
-  SDL_GL_UnloadLibrary();  // the GL window below holds its own reference
-  return 1;
-}
-
-// Makes the window again as a GL window with the request's attributes; false
-// when the display has no visual that meets them (an 8-bit screen, say).
-bool platform_set_pixel_format(DeviceContext dc, int format, const PixelFormatRequest* request) {
-  PlatformWindow* window = render_window(dc);
-  if (!window || format != 1 || !request || !set_gl_attributes(*request)) {
-    remember_error("no such pixel format");
-    return false;
-  }
-  if (window->gl_window) {
-    remember_error("the window's pixel format is already set");
-    return false;
-  }
-  SDL_Window* gl_window = SDL_CreateWindow(window->title.c_str(), 0, 0, window->width, window->height,
-                                           window->flags | SDL_WINDOW_OPENGL);
-  if (!gl_window) {
-    remember_sdl_error();
-    return false;
-  }
-  if (window->flags & SDL_WINDOW_FULLSCREEN) {  // also part of ..._FULLSCREEN_DESKTOP
-    if (mode_pending) SDL_SetWindowDisplayMode(gl_window, &pending_mode);
-    fullscreen_window = gl_window;
-  }
-  SDL_DestroyWindow(window->window);
-  window->window = gl_window;
-  sdl_cursor_window(gl_window);
-  window->gl_window = true;
-  window->format = *request;
-  return true;
-}
-
-RenderContext platform_create_context(DeviceContext dc) {
-  if (!dc || !render_window(dc)->gl_window) {
-    remember_error("no pixel format has been set");
-    return nullptr;
-  }
-  SDL_GLContext context = SDL_GL_CreateContext(sdl_window(dc));
+bool make_context() {
+  context = SDL_GL_CreateContext(window);
   if (!context) {
     remember_sdl_error();
-    return nullptr;
+    return false;
   }
-  // The attributes are minimums; check that what was granted meets the
-  // request the pixel format was set from.
-  const PixelFormatRequest& request = render_window(dc)->format;
+  // The attributes are minimums; check that what was granted meets them.
   int double_buffer = 0;
   int depth = 0;
   SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &double_buffer);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-  if ((request.double_buffer && !double_buffer) || depth < request.depth_bits) {
+  if (!double_buffer || depth < depth_bits) {
     char reason[128];
     SDL_snprintf(reason, sizeof reason, "the context has %s and a %d-bit depth buffer (%d bits asked for)",
-                 double_buffer ? "a double buffer" : "no double buffer", depth, request.depth_bits);
+                 double_buffer ? "a double buffer" : "no double buffer", depth, depth_bits);
     remember_error(reason);
     SDL_GL_DeleteContext(context);
-    return nullptr;
+    context = nullptr;
+    return false;
   }
   set_swap_interval();
-  return reinterpret_cast<RenderContext>(context);
-}
-
-bool platform_make_current(DeviceContext dc, RenderContext context) {
-  SDL_Window* window = context ? sdl_window(dc) : nullptr;
-  if (SDL_GL_MakeCurrent(window, reinterpret_cast<SDL_GLContext>(context)) == 0) return true;
-  remember_sdl_error();
-  return false;
-}
-
-bool platform_delete_context(RenderContext context) {
-  SDL_GL_DeleteContext(reinterpret_cast<SDL_GLContext>(context));
   return true;
 }
 
-void platform_swap_buffers(DeviceContext dc) {
-  if (dc) SDL_GL_SwapWindow(sdl_window(dc));
+void show_window() {
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+  // The input focus too, as the window asks for it: a window manager may
+  // refuse, but on a server without one nothing else would give it.
+  SDL_SetWindowInputFocus(window);
+}
+
+}  // namespace
+
+const char* platform_last_error() { return last_error; }
+
+WindowOpened platform_open_window(const WindowRequest& request) {
+  WindowOpened opened;
+  // After a refused display mode the video system is there already.
+  if (!video_started) {
+    if (!start_video()) {
+      opened.failed = WindowStep::video;
+      return opened;
+    }
+    video_started = true;
+  }
+  if (request.fullscreen) {
+    opened.display_result = find_display_mode(request.width, request.height, request.bits);
+    if (opened.display_result != DISPLAY_CHANGED) {
+      opened.failed = WindowStep::display_mode;
+      return opened;
+    }
+  }
+  opened.scale = request.fullscreen ? 1.0 : display_scale();
+  opened.letterboxed = request.fullscreen && desktop_fullscreen;
+  if (!choose_format(request.bits)) {
+    opened.failed = WindowStep::format_choice;
+    return opened;
+  }
+  if (!make_window(request.title, scaled_length(request.width, opened.scale), scaled_length(request.height, opened.scale),
+                   request.fullscreen)) {
+    opened.failed = WindowStep::window;
+    return opened;
+  }
+  opened.window = opened.surface = window;
+  if (!make_context()) {
+    opened.failed = WindowStep::context_creation;
+    return opened;
+  }
+  opened.context = context;
+  if (SDL_GL_MakeCurrent(window, context) != 0) {
+    remember_sdl_error();
+    opened.failed = WindowStep::context_activation;
+    return opened;
+  }
+  show_window();
+  return opened;
+}
+
+void platform_close_window(void (*failed)(CloseStep step)) {
+  mode_pending = false;
+  desktop_fullscreen = false;
+  if (window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowFullscreen(window, 0);
+  if (context) {
+    if (SDL_GL_MakeCurrent(nullptr, nullptr) != 0) {
+      remember_sdl_error();
+      failed(CloseStep::context_release);
+    }
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+  }
+  if (window) {
+    sdl_cursor_window(nullptr);
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  if (video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_started = false;
+}
+
+void platform_present() {
+  if (window) SDL_GL_SwapWindow(window);
+}
+
+void platform_window_size(int* width, int* height) {
+  *width = 0;
+  *height = 0;
+  if (window) SDL_GL_GetDrawableSize(window, width, height);
 }

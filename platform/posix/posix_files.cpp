@@ -1,4 +1,4 @@
-// Files on Linux (POSIX): opening without ever waiting, the folders the
+// Files on POSIX systems (Linux, and the web page's file system): opening without ever waiting, the folders the
 // program looks in for its data, reading a user's file whole and finding the
 // newest file of a folder. Plain system calls, no SDL, so the unit tests and
 // the fuzzers link this same file. A file is opened without blocking, so that
@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/file_path.h"
+#include "platform/file_reading.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -61,12 +63,9 @@ const char* platform_program_folder() {
   char path[PATH_MAX + 1];
   const ssize_t length = readlink("/proc/self/exe", path, PATH_MAX);
   if (length <= 0) return "";
-  path[length] = '\0';
-  ssize_t slash = length - 1;
-  while (slash >= 0 && path[slash] != '/') --slash;
-  if (slash < 0) return "";
-  path[slash + 1] = '\0';
-  std::snprintf(folder, sizeof folder, "%s", path);
+  const PathParts parts = split_path(std::string(path, static_cast<size_t>(length)));
+  if (!parts.has_folder) return "";
+  std::snprintf(folder, sizeof folder, "%s/", parts.folder.c_str());
   return folder;
 }
 
@@ -91,35 +90,22 @@ bool platform_read_file(const char* path, size_t max_bytes, std::string* content
   } else if (!S_ISREG(info.st_mode)) {
     *reason = "not a regular file";
   } else if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
-    *reason = "larger than " + std::to_string(max_bytes) + " bytes";
+    *reason = larger_than(max_bytes);
   } else {
-    // The size is a hint only: the file may change while it is read, so the
-    // limit is enforced on what actually arrives.
-    std::string data;
-    data.resize(static_cast<size_t>(info.st_size) + 1);
-    size_t length = 0;
-    ok = true;
-    for (;;) {
-      if (length == data.size()) data.resize(data.size() * 2);
-      const ssize_t got = read(fd, &data[length], data.size() - length);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        *reason = std::strerror(errno);
-        ok = false;
-        break;
+    auto read_some = [fd](char* buffer, size_t capacity, size_t* got, std::string* why) {
+      for (;;) {
+        const ssize_t n = read(fd, buffer, capacity);
+        if (n >= 0) {
+          *got = static_cast<size_t>(n);
+          return true;
+        }
+        if (errno != EINTR) {
+          *why = std::strerror(errno);
+          return false;
+        }
       }
-      if (got == 0) break;
-      length += static_cast<size_t>(got);
-      if (length > max_bytes) {
-        *reason = "larger than " + std::to_string(max_bytes) + " bytes";
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      data.resize(length);
-      contents->swap(data);
-    }
+    };
+    ok = read_to_end(static_cast<uint64_t>(info.st_size), max_bytes, read_some, contents, reason);
   }
   close(fd);
   return ok;

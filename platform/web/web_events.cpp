@@ -22,11 +22,13 @@
 #include <deque>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/key_message.h"
 #include "platform/keycodes.h"
+#include "platform/message_records.h"
 #include "platform/platform.h"
 #include "platform/web_canvas_point.h"
-#include "platform/web_internal.h"
+#include "platform/web/web_internal.h"
 #include "platform/web_key_codes.h"
 
 namespace {
@@ -43,10 +45,10 @@ bool listening = false;
 bool focused = true;
 bool hidden = false;
 
-Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
+Message make(unsigned kind) { return message_of(kind); }
 
-// Low word: the focus; high word: minimized (the page's tab is hidden).
-void queue_activate() { web_queue_message(make(MSG_ACTIVATE, (hidden ? (1u << 16) : 0u) | (focused ? 1u : 0u))); }
+// A hidden page (its tab in the background) counts as minimized.
+void queue_activate() { web_queue_message(activate_record(focused, hidden)); }
 
 // While the pointer is locked or the page is full screen, Esc ends that, as
 // browsers require, and not the program; the next Esc is the program's. A
@@ -73,18 +75,18 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
   if (event->ctrlKey || event->metaKey) {
     // A browser shortcut. Its key may have gone down before Ctrl did, so a
     // release still clears it.
-    if (!down) web_queue_message(make(MSG_KEYUP, static_cast<uintptr_t>(vk)));
+    if (!down) web_queue_message(key_record(MSG_KEYUP, vk));
     return EM_FALSE;
   }
   if (vk == VK_ESCAPE && down && escape_is_the_browsers()) {
     end_lock_and_fullscreen();
     return EM_FALSE;
   }
-  const unsigned message = key_message_type(vk, event->altKey != 0, down);
-  web_queue_message(make(message, static_cast<uintptr_t>(vk)));
+  const Message message = key_record(key_message_type(vk, event->altKey != 0, down), vk);
+  web_queue_message(message);
   // System keys go on to the browser (Alt+Left goes back, as Alt+F4 closes
   // a desktop window), and so do the keys the program does not read.
-  if (message == MSG_SYSKEYDOWN || message == MSG_SYSKEYUP) return EM_FALSE;
+  if (message.kind == MSG_SYSKEYDOWN || message.kind == MSG_SYSKEYUP) return EM_FALSE;
   return web_key_is_the_programs(vk) ? EM_TRUE : EM_FALSE;
 }
 
@@ -132,11 +134,11 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* event, void*) {
   }
   if (down) web_cursor_moved(x, y, 0, 0);
   if (event->button == 0) {
-    web_queue_message(make(down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP));
+    web_queue_message(button_record(down, VK_LBUTTON));
   } else if (event->button == 1) {
-    web_queue_message(make(down ? MSG_MBUTTONDOWN : MSG_MBUTTONUP));
+    web_queue_message(button_record(down, VK_MBUTTON));
   } else if (event->button == 2) {
-    web_queue_message(make(down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP));
+    web_queue_message(button_record(down, VK_RBUTTON));
   } else {
     web_queue_message(make(MSG_OTHER));
   }
@@ -315,7 +317,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* web_drop_path_space(int size) {
 // is a key pressed and let go as the button is; none while a dialog shows.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_key(int vk, int down) {
   if (web_dialog_open() || vk <= 0 || vk > 0xFF) return;
-  web_queue_message(make(down ? MSG_KEYDOWN : MSG_KEYUP, static_cast<uintptr_t>(vk)));
+  web_queue_message(key_record(down ? MSG_KEYDOWN : MSG_KEYUP, vk));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_over(int over) { web_cursor_over_canvas(over != 0); }
@@ -324,15 +326,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_look(int dx, int dy) { web_cursor
 
 // Each step of the fingers apart or together flies one frame's worth.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_fly(int direction) {
-  const uintptr_t vk = direction > 0 ? VK_UP : VK_DOWN;
-  web_queue_message(make(MSG_KEYDOWN, vk));
-  web_queue_message(make(MSG_KEYUP, vk));
+  const int vk = direction > 0 ? VK_UP : VK_DOWN;
+  web_queue_message(key_record(MSG_KEYDOWN, vk));
+  web_queue_message(key_record(MSG_KEYUP, vk));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_touch_tap(int x, int y) {
   web_cursor_moved(x, y, 0, 0);
-  web_queue_message(make(MSG_LBUTTONDOWN));
-  web_queue_message(make(MSG_LBUTTONUP));
+  web_queue_message(button_record(true, VK_LBUTTON));
+  web_queue_message(button_record(false, VK_LBUTTON));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_drop_path_written() {
@@ -358,16 +360,16 @@ bool platform_peek_message(Message* message) {
   free_dropped_file();
   if (quit_posted) {
     quit_posted = false;
-    *message = make(MSG_QUIT, static_cast<uintptr_t>(quit_code));
+    *message = quit_record(quit_code);
     return true;
   }
   if (queue.empty()) return false;
   *message = queue.front();
   queue.pop_front();
-  if (message->type == MSG_DROPFILE) {
+  if (message->kind == MSG_DROPFILE) {
     dropped_path = dropped_paths.front();
     dropped_paths.pop_front();
-    message->lparam = reinterpret_cast<intptr_t>(dropped_path.c_str());
+    message->path = dropped_path.c_str();
     drop_to_free = true;
   }
   return true;

@@ -1,4 +1,5 @@
-// The command line on Linux: file names are bytes, passed on as they are.
+// The command line on POSIX systems (Linux, the web page): file names are
+// bytes, passed on as they are.
 #include "platform/platform.h"
 
 std::vector<std::string> platform_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }

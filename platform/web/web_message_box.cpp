@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "platform/web_internal.h"
+#include "platform/web/web_internal.h"
 
 namespace {
 

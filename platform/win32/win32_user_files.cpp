@@ -16,7 +16,7 @@
 
 #include "platform/user_file_record.h"
 #include "platform/user_files.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 
@@ -40,12 +40,6 @@ std::string reason(const char* doing, const std::string& path, DWORD code) {
 }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash);
-}
 
 bool make_folders(const std::string& folder, std::string* error) {
   // Each prefix that ends before a separator, past a drive or share root.
@@ -164,88 +158,55 @@ std::string local_time_stamp() {
 
 void platform_remove_file(const std::string& path) { DeleteFileW(win32_wide(path.c_str()).c_str()); }
 
-bool flush_user_file(UserFile* file) {
-  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
-  size_t done = 0;
-  while (done < file->used) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(file->used - done);
-    if (!WriteFile(handle, file->buffer + done, chunk, &written, nullptr) || written == 0) {
-      file->failed = true;
-      file->failure = reason("write", file->target, GetLastError());
-      return false;
-    }
-    done += written;
+Created create_temporary(const std::string& path, FileHandle* handle, std::string* why) {
+  HANDLE file = CreateFileW(win32_wide(path.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    *handle = reinterpret_cast<FileHandle>(file);
+    return Created::made;
   }
-  file->used = 0;
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return Created::exists;
+  *why = system_text(code);
+  return Created::failed;
+}
+
+bool write_file_bytes(FileHandle handle, const unsigned char* data, size_t size, size_t* written, std::string* why) {
+  DWORD done = 0;
+  const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  if (!WriteFile(reinterpret_cast<HANDLE>(handle), data, chunk, &done, nullptr) || done == 0) {
+    *why = system_text(GetLastError());
+    return false;
+  }
+  *written = done;
   return true;
 }
 
-namespace {
-
-void discard(UserFile* file) {
-  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  DeleteFileW(win32_wide(file->temporary.c_str()).c_str());
-  delete file;
-}
-
-}  // namespace
-
-UserFile* user_file_begin(const std::string& path, std::string* error) {
-  UserFile* file = new (std::nothrow) UserFile;
-  if (!file) {
-    *error = "cannot write " + path + ": out of memory";
-    return nullptr;
+bool finish_temporary(FileHandle handle, const std::string& path, std::string* why) {
+  HANDLE file = reinterpret_cast<HANDLE>(handle);
+  if (!FlushFileBuffers(file)) {
+    *why = system_text(GetLastError());
+    CloseHandle(file);
+    return false;
   }
-  file->target = path;
-  file->failed = false;
-  file->used = 0;
-  const std::string folder = folder_of(path);
-  const size_t slash = path.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  DWORD code = 0;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    file->temporary = folder + "\\." + name + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                      std::to_string(attempt) + ".part";
-    HANDLE handle = CreateFileW(win32_wide(file->temporary.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_HIDDEN, nullptr);
-    file->handle = reinterpret_cast<intptr_t>(handle);
-    if (handle != INVALID_HANDLE_VALUE) return file;
-    code = GetLastError();
-    if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
+  if (!CloseHandle(file)) {
+    *why = system_text(GetLastError());
+    return false;
   }
-  *error = reason("write in", folder, code);
-  delete file;
-  return nullptr;
-}
-
-bool user_file_finish(UserFile* file, std::string* error) {
-  if (!file->failed) flush_user_file(file);
-  if (!file->failed && !FlushFileBuffers(reinterpret_cast<HANDLE>(file->handle))) {
-    file->failed = true;
-    file->failure = reason("write", file->target, GetLastError());
-  }
-  if (!file->failed) {
-    HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
-    file->handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
-    if (!CloseHandle(handle)) {
-      file->failed = true;
-      file->failure = reason("write", file->target, GetLastError());
-    }
-  }
-  if (!file->failed && !SetFileAttributesW(win32_wide(file->temporary.c_str()).c_str(), FILE_ATTRIBUTE_NORMAL)) {
-    // The temporary file was hidden; the kept one must not be.
-    file->failed = true;
-    file->failure = reason("write", file->target, GetLastError());
-  }
-  if (file->failed) {
-    *error = file->failure;
-    discard(file);
+  // The temporary file was hidden; the kept one must not be.
+  if (!SetFileAttributesW(win32_wide(path.c_str()).c_str(), FILE_ATTRIBUTE_NORMAL)) {
+    *why = system_text(GetLastError());
     return false;
   }
   return true;
 }
+
+void discard_temporary(FileHandle handle, const std::string& path) {
+  if (handle != no_file) CloseHandle(reinterpret_cast<HANDLE>(handle));
+  DeleteFileW(win32_wide(path.c_str()).c_str());
+}
+
+unsigned long process_number() { return static_cast<unsigned long>(GetCurrentProcessId()); }
 
 namespace {
 
@@ -268,7 +229,7 @@ NameTaken user_file_name(UserFile* file, const std::string& path, std::string* e
   }
   if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return NameTaken::exists;
   *error = reason("write", path, code);
-  discard(file);
+  user_file_discard(file);
   return NameTaken::failed;
 }
 
@@ -279,8 +240,7 @@ bool user_file_replace(UserFile* file, std::string* error) {
     return true;
   }
   *error = reason("write", file->target, code);
-  discard(file);
+  user_file_discard(file);
   return false;
 }
 
-void user_file_abandon(UserFile* file) { discard(file); }

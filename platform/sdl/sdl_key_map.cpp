@@ -1,4 +1,4 @@
-// The key table: SDL key codes to the virtual-key codes the key state is
+// The SDL key map: SDL key codes to the virtual-key codes the key table is
 // indexed by. Letters and digits map to their upper-case ASCII codes.
 //
 // A key is read by its symbol on the layout (AZERTY's A is A), with two
@@ -9,7 +9,7 @@
 // - a key whose symbol the program has no use for (a Cyrillic or Greek
 //   letter, say) on a letter's place is that letter, so that every letter
 //   key of the design is reachable on any layout.
-#include "platform/key_table.h"
+#include "platform/sdl/sdl_key_map.h"
 
 #include <SDL.h>
 

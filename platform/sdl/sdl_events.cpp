@@ -1,7 +1,7 @@
 // The message queue on SDL: SDL events become the program's window messages,
-// taken one at a time without waiting. Keys with Alt held, and F10, become
-// system-key messages: their presses never reach the key table, their
-// releases still clear it. A file dropped on the window (SDL reads the X
+// taken one at a time without waiting. Keys go through the SDL key map; with
+// Alt held, and F10, they become system-key messages: their presses never
+// reach the key table, their releases still clear it. A file dropped on the window (SDL reads the X
 // drag-and-drop protocol) becomes a drop message with its path; several
 // dropped at once come one message each. Sizes are the drawable's pixels;
 // when its pixels per window unit change (the window went to an output of
@@ -10,9 +10,11 @@
 
 #include <string>
 
-#include "platform/key_table.h"
+#include "platform/keycodes.h"
+#include "platform/message_records.h"
 #include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 
@@ -25,10 +27,9 @@ std::string dropped_path;  // the path of the last drop message, until the next
 double pixel_ratio = 0;    // drawable pixels per window unit last reported; 0: none yet
 bool scale_pending = false;  // a MSG_SCALE is to follow
 
-Message make(unsigned type, uintptr_t wparam = 0, intptr_t lparam = 0) { return Message{type, wparam, lparam}; }
+Message make(unsigned kind) { return message_of(kind); }
 
-// Low word: the focus; high word: minimized.
-Message activate_message() { return make(MSG_ACTIVATE, (minimized ? (1u << 16) : 0u) | (focused ? 1u : 0u)); }
+Message activate_message() { return activate_record(focused, minimized); }
 
 Message focus_message(bool gained) {
   focused = gained;
@@ -39,7 +40,7 @@ Message focus_message(bool gained) {
 Message translate_key(const SDL_KeyboardEvent& key, bool down) {
   const int vk = vk_from_sdl_key(key.keysym.sym, key.keysym.scancode);
   const bool alt_held = (key.keysym.mod & KMOD_ALT) != 0;
-  return make(key_message_type(vk, alt_held, down), static_cast<uintptr_t>(vk));
+  return key_record(key_message_type(vk, alt_held, down), vk);
 }
 
 Message translate(const SDL_Event& event) {
@@ -66,11 +67,11 @@ Message translate(const SDL_Event& event) {
           // SDL's figures are window units; the program draws in pixels.
           double rx = 1, ry = 1;
           sdl_pixels_per_unit(&rx, &ry);
-          intptr_t w = static_cast<intptr_t>(event.window.data1 * rx + 0.5) & 0xFFFF;
-          intptr_t h = static_cast<intptr_t>(event.window.data2 * ry + 0.5) & 0xFFFF;
+          const int w = static_cast<int>(event.window.data1 * rx + 0.5) & 0xFFFF;
+          const int h = static_cast<int>(event.window.data2 * ry + 0.5) & 0xFFFF;
           if (pixel_ratio != 0 && rx != pixel_ratio) scale_pending = true;
           pixel_ratio = rx;
-          return make(MSG_SIZE, 0, w | (h << 16));
+          return size_record(w, h);
         }
         case SDL_WINDOWEVENT_MINIMIZED:
           minimized = true;
@@ -93,16 +94,16 @@ Message translate(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_LEFT) return make(down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP);
-      if (event.button.button == SDL_BUTTON_RIGHT) return make(down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP);
-      if (event.button.button == SDL_BUTTON_MIDDLE) return make(down ? MSG_MBUTTONDOWN : MSG_MBUTTONUP);
+      if (event.button.button == SDL_BUTTON_LEFT) return button_record(down, VK_LBUTTON);
+      if (event.button.button == SDL_BUTTON_RIGHT) return button_record(down, VK_RBUTTON);
+      if (event.button.button == SDL_BUTTON_MIDDLE) return button_record(down, VK_MBUTTON);
       return make(MSG_OTHER);
     }
     case SDL_DROPFILE: {
       if (!event.drop.file) return make(MSG_OTHER);
       dropped_path = event.drop.file;
       SDL_free(event.drop.file);
-      return make(MSG_DROPFILE, 0, reinterpret_cast<intptr_t>(dropped_path.c_str()));
+      return drop_record(dropped_path.c_str());
     }
     default:
       return make(MSG_OTHER);
@@ -114,12 +115,12 @@ Message translate(const SDL_Event& event) {
 bool platform_peek_message(Message* message) {
   if (quit_posted) {
     quit_posted = false;
-    *message = make(MSG_QUIT, static_cast<uintptr_t>(quit_code));
+    *message = quit_record(quit_code);
     return true;
   }
   if (scale_pending) {
     scale_pending = false;
-    *message = make(MSG_SCALE, static_cast<uintptr_t>(pixel_ratio * 100 + 0.5));
+    *message = scale_record(static_cast<int>(pixel_ratio * 100 + 0.5));
     return true;
   }
   SDL_Event event;

@@ -10,7 +10,7 @@
 
 #include "platform/cursor_mode.h"
 #include "platform/platform.h"
-#include "platform/web_internal.h"
+#include "platform/web/web_internal.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/user_file_record.h"
 #include "platform/user_files.h"
 #include "platform/web_download_name.h"
-#include "platform/web_internal.h"
+#include "platform/web/web_internal.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 // look that starts with the focus seldom starts with a moving mouse.)
 #include "platform/cursor_mode.h"
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The one table that turns SDL key codes into virtual-key codes.
+// The SDL key map: SDL key codes into the virtual-key codes that index the
+// key table (keys, state/input.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,6 @@
 // The virtual-key code of a key: by its SDL key code (the layout's symbol),
 // except that the number row and the letter places whose symbol is of no
 // use to the program go by the scancode (the key's place, see
-// key_table.cpp); 0 for keys the program has no use for. A scancode of 0
+// sdl_key_map.cpp); 0 for keys the program has no use for. A scancode of 0
 // (SDL_SCANCODE_UNKNOWN) leaves the symbol alone to decide.
 int vk_from_sdl_key(int32_t sdl_keycode, int32_t sdl_scancode = 0);

@@ -3,7 +3,7 @@
 // ANSI code page (as Explorer passes an associated file) arrives intact.
 // The mark of a running program, and the console of the command line.
 #include "platform/platform.h"
-#include "platform/win32_backend.h"
+#include "platform/win32/win32_backend.h"
 
 #include <shellapi.h>
 
